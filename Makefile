@@ -1,0 +1,28 @@
+# The two entry points: `make demo` plays the bundled sample project,
+# `make test` builds with sanitizers and runs every test.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps demo test release asan bench clean
+
+deps:
+	@scripts/install-deps
+
+release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+demo: release
+	build/release/app/eightworlds run game/project.json
+
+test: asan
+	ctest --preset asan -j $(JOBS)
+
+bench: release
+	build/release/bench/frame_loop
+
+clean:
+	rm -rf build

@@ -1,0 +1,51 @@
+#include <nlohmann/json.hpp>
+
+#include "app/commands.h"
+#include "engine/field_json.h"
+
+namespace app {
+
+namespace {
+const char* argumentName(const std::optional<host::FieldKind>& k) {
+  if (!k) return "";
+  switch (*k) {
+    case host::FieldKind::Bool: return "bool";
+    case host::FieldKind::Int: return "int";
+    case host::FieldKind::Float: return "float";
+    default: return "string";
+  }
+}
+}  // namespace
+
+int classesCommand(const host::ScriptRegistry& registry, bool asJson, std::ostream& out) {
+  nlohmann::json all = nlohmann::json::array();
+  for (const auto& [name, cls] : registry.classes()) {
+    const auto sample = cls.create();  // its fields hold the defaults
+    nlohmann::json c{{"name", name}, {"kind", cls.isScript ? "script" : "engine component"}};
+    c["fields"] = nlohmann::json::array();
+    for (const auto& f : cls.fields)
+      c["fields"].push_back({{"name", f.name}, {"type", engine::fieldTypeName(f.type)},
+                             {"default", engine::fieldToJson(f.get(*sample), f.type)}});
+    c["commands"] = nlohmann::json::array();
+    for (const auto& cmd : cls.commands)
+      c["commands"].push_back({{"name", cmd.name}, {"argument", cmd.argument ? nlohmann::json(argumentName(cmd.argument)) : nlohmann::json(nullptr)}});
+    c["routines"] = nlohmann::json::array();
+    for (const auto& r : cls.routines) c["routines"].push_back(r.name);
+    all.push_back(std::move(c));
+  }
+  if (asJson) {
+    out << all.dump(2) << '\n';
+    return 0;
+  }
+  for (const auto& c : all) {
+    out << c["name"].get<std::string>() << " (" << c["kind"].get<std::string>() << ")\n";
+    for (const auto& f : c["fields"])
+      out << "  field " << f["name"].get<std::string>() << ": " << f["type"].get<std::string>() << " = " << f["default"].dump() << '\n';
+    for (const auto& cmd : c["commands"])
+      out << "  command " << cmd["name"].get<std::string>() << "(" << (cmd["argument"].is_null() ? "" : cmd["argument"].get<std::string>()) << ")\n";
+    for (const auto& r : c["routines"]) out << "  routine " << r.get<std::string>() << '\n';
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,68 @@
+#include "app/cli.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "app/commands.h"
+
+namespace app {
+
+std::filesystem::path defaultProject() {
+  const std::filesystem::path local = "game/project.json";
+  if (std::filesystem::exists(local)) return local;
+  return std::filesystem::path(EW_SOURCE_DIR) / "game" / "project.json";
+}
+
+int runCli(int argc, char** argv, const host::ScriptRegistry& registry) {
+  CLI::App cli{"Eight Worlds: run, check and test game projects headless"};
+  cli.require_subcommand(1);
+
+  RunArgs run;
+  auto* runCmd = cli.add_subcommand("run", "Run a project headless with a fixed frame time");
+  runCmd->add_option("project", run.project, "Project file (default: the bundled game/project.json)");
+  runCmd->add_option("--scene", run.scene, "Scene to start in, by name or index (default 0)");
+  runCmd->add_option("--frames", run.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+  runCmd->add_option("--dt", run.dt, "Seconds per frame (default 1/60)")->check(CLI::Range(1e-6, 10.0));
+  runCmd->add_option("--data-dir", run.dataDir, "Persistent data directory");
+  runCmd->add_option("--scenario", run.scenario, "Play this scenario's steps");
+
+  std::filesystem::path checkProject;
+  auto* checkCmd = cli.add_subcommand("check", "Report every problem in a project's files");
+  checkCmd->add_option("project", checkProject, "Project file")->required();
+
+  bool classesJson = false;
+  auto* classesCmd = cli.add_subcommand("classes", "List every script class and engine component with its fields and commands");
+  classesCmd->add_flag("--json", classesJson, "Print as JSON");
+
+  std::vector<std::filesystem::path> testPaths;
+  auto* testCmd = cli.add_subcommand("test", "Play scenario files as tests");
+  testCmd->add_option("paths", testPaths, "Scenario files or folders of them")->required();
+
+  std::optional<std::filesystem::path> prefsDir;
+  std::optional<std::filesystem::path> prefsProject;
+  auto* prefsCmd = cli.add_subcommand("prefs", "See and change a player's stored preferences");
+  prefsCmd->add_option("--data-dir", prefsDir, "Persistent data directory (default: the bundled project's)");
+  prefsCmd->add_option("--project", prefsProject, "Project whose data directory to use");
+  prefsCmd->footer("Actions: list | get KEY | set KEY VALUE (--int | --float | --string) | delete KEY | delete-all");
+  prefsCmd->prefix_command();
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+
+  if (*runCmd) return runCommand(run, registry);
+  if (*checkCmd) return checkCommand(checkProject, registry);
+  if (*classesCmd) return classesCommand(registry, classesJson, std::cout);
+  if (*testCmd) return testCommand(testPaths, registry);
+  if (*prefsCmd) {
+    return prefsCommand(prefsDir, prefsProject, prefsCmd->remaining(), registry);
+  }
+  return 2;
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "app/cli.h"
+#include "app/commands.h"
+#include "engine/scenario/scenario.h"
+#include "engine/session.h"
+
+namespace app {
+
+namespace {
+void printLine(const engine::LogLine& line) { std::cout << line.formatted() << '\n' << std::flush; }
+void printNote(const std::string& note) { std::cerr << "note: " << note << '\n'; }
+void printProblems(const std::vector<engine::Diagnostic>& problems) {
+  for (auto& p : problems) std::cerr << "error: " << p.formatted() << '\n';
+}
+}  // namespace
+
+int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
+  const std::filesystem::path project = args.project.value_or(defaultProject());
+
+  if (args.scenario) {
+    auto parsed = engine::parseScenario(*args.scenario, project);
+    if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&parsed)) {
+      printProblems(*problems);
+      return 1;
+    }
+    auto& scenario = std::get<engine::Scenario>(parsed);
+    if (args.project) scenario.project = *args.project;
+    if (args.scene) scenario.scene = args.scene->find_first_not_of("0123456789") == std::string::npos
+                                         ? nlohmann::json(std::stoi(*args.scene))
+                                         : nlohmann::json(*args.scene);
+    engine::PlayOptions play;
+    play.registry = &registry;
+    play.dataDir = args.dataDir;
+    play.temporaryDataDir = false;  // a played run keeps its data like a normal run
+    play.echo = printLine;
+    play.note = printNote;
+    play.stopAtFirstFailure = false;
+    play.maxFrames = args.frames;
+    const auto outcome = engine::playScenario(scenario, play);
+    for (auto& f : outcome.failures) std::cerr << "error: scenario " << scenario.name << ": " << f << '\n';
+    return outcome.passed ? 0 : 1;
+  }
+
+  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote});
+  if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&opened)) {
+    printProblems(*problems);
+    return 1;
+  }
+  engine::Session& session = *std::get<std::unique_ptr<engine::Session>>(opened);
+  engine::World& world = session.world();
+  int32_t start = 0;
+  if (args.scene) {
+    start = -1;
+    const auto& names = world.project().sceneNames;
+    for (int32_t i = 0; i < static_cast<int32_t>(names.size()) && start < 0; ++i)
+      if (names[static_cast<size_t>(i)] == *args.scene || std::to_string(i) == *args.scene) start = i;
+    if (start < 0) {
+      std::cerr << "error: " << project.string() << ": no scene \"" << *args.scene << "\" in the build's scene list\n";
+      return 1;
+    }
+  }
+  world.start(start);
+  const engine::FrameInput noInput;
+  while (!world.quitRequested() && (!args.frames || world.clock().frameCount() < *args.frames))
+    world.frame(args.dt, noInput);
+  if (world.quitRequested()) printNote("quit");
+  world.shutdown();
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,71 @@
+#include "engine/field_json.h"
+
+#include "engine/scene_object.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+json fieldToJson(const host::FieldValue& v, const host::FieldType& type) {
+  return std::visit(
+      [&](const auto& x) -> json {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, int32_t>) {
+          if (type.kind == host::FieldKind::Enum || type.element == host::FieldKind::Enum)
+            if (x >= 0 && static_cast<size_t>(x) < type.enumNames.size()) return type.enumNames[static_cast<size_t>(x)];
+          return x;
+        } else if constexpr (std::is_same_v<T, host::Vec2>) {
+          return json::array({x.x, x.y});
+        } else if constexpr (std::is_same_v<T, host::Vec3>) {
+          return json::array({x.x, x.y, x.z});
+        } else if constexpr (std::is_same_v<T, host::Vec4>) {
+          return json::array({x.x, x.y, x.z, x.w});
+        } else if constexpr (std::is_same_v<T, host::Ref<host::SceneObject>>) {
+          auto* o = dynamic_cast<const EngineObject*>(x.get());
+          return o ? json(pathOf(*o)) : json(nullptr);
+        } else if constexpr (std::is_same_v<T, host::Ref<host::Component>>) {
+          auto* o = x ? dynamic_cast<const EngineObject*>(&x->object()) : nullptr;
+          return o ? json(pathOf(*o)) : json(nullptr);
+        } else if constexpr (std::is_same_v<T, host::TemplateRef>) {
+          return x.name;
+        } else if constexpr (std::is_same_v<T, host::FieldArray>) {
+          json a = json::array();
+          for (auto& e : x) a.push_back(fieldToJson(e, type));
+          return a;
+        } else {
+          return x;
+        }
+      },
+      v.value);
+}
+
+namespace {
+std::string kindName(host::FieldKind k, const host::FieldType& t) {
+  switch (k) {
+    case host::FieldKind::Bool: return "bool";
+    case host::FieldKind::Int: return "int";
+    case host::FieldKind::Float: return "float";
+    case host::FieldKind::String: return "string";
+    case host::FieldKind::Vec2: return "Vec2";
+    case host::FieldKind::Vec3: return "Vec3";
+    case host::FieldKind::Vec4: return "Vec4";
+    case host::FieldKind::Object: return "object";
+    case host::FieldKind::Component: return "component";
+    case host::FieldKind::Template: return "template";
+    case host::FieldKind::Enum: {
+      std::string s = "enum (";
+      for (size_t i = 0; i < t.enumNames.size(); ++i) s += (i ? " | " : "") + t.enumNames[i];
+      return s + ")";
+    }
+    case host::FieldKind::Array: return "array";
+  }
+  return "?";
+}
+}  // namespace
+
+std::string fieldTypeName(const host::FieldType& type) {
+  if (type.kind == host::FieldKind::Array) return "array of " + kindName(type.element, type);
+  return kindName(type.kind, type);
+}
+
+}  // namespace engine

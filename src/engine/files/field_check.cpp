@@ -1,0 +1,202 @@
+#include "engine/files/field_check.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/files/json_numbers.h"
+
+namespace engine::files {
+
+using host::FieldKind;
+
+bool CheckContext::fits(const host::FieldType& type, const host::ClassDescription& cls) {
+  if (!type.accepts || !cls.create) return true;
+  auto key = std::make_pair(&type, &cls);
+  if (auto it = fits_.find(key); it != fits_.end()) return it->second;
+  // A throwaway instance answers for the class: `accepts` looks at live components.
+  const auto instance = cls.create();
+  const bool result = instance && type.accepts(*instance);
+  fits_.emplace(key, result);
+  return result;
+}
+
+std::string expectedForm(const host::FieldType& type, FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Bool: return "true or false";
+    case FieldKind::Int: return "an integer";
+    case FieldKind::Float: return "a number";
+    case FieldKind::String: return "a string";
+    case FieldKind::Vec2: return "an array of 2 numbers";
+    case FieldKind::Vec3: return "an array of 3 numbers";
+    case FieldKind::Vec4: return "an array of 4 numbers";
+    case FieldKind::Enum: return "one of " + quotedList(type.enumNames);
+    case FieldKind::Object: return R"(an object reference {"ref": PATH} or null)";
+    case FieldKind::Component: return R"(a component reference {"ref": PATH, "component": CLASS} or null)";
+    case FieldKind::Template: return "a template name (a string)";
+    case FieldKind::Array:
+      return type.element == FieldKind::Array ? "an array" : "an array, each element " + expectedForm(type, type.element);
+  }
+  return "a value";
+}
+
+namespace {
+
+class ValueCheck {
+ public:
+  ValueCheck(CheckContext& context, const Reporter& report) : context_(context), report_(report) {}
+
+  void check(const host::FieldType& type, FieldKind kind, const Json& v, const std::string& label,
+             const std::string& where) {
+    const auto expect = [&](const std::string& expected, const std::string& after = "") {
+      report_.add(where, fmt::format("{} expects {}, found {}{}", label, expected, describeJson(v), after));
+    };
+    switch (kind) {
+      case FieldKind::Bool:
+        if (!v.is_boolean()) expect(expectedForm(type, kind));
+        return;
+      case FieldKind::Int: {
+        int32_t i = 0;
+        const IntReading r = readInt32(v, i);
+        if (r == IntReading::NotInteger) expect(expectedForm(type, kind));
+        if (r == IntReading::OutOfRange)
+          expect("an integer from -2147483648 to 2147483647", ", which is out of the 32-bit range");
+        return;
+      }
+      case FieldKind::Float: {
+        float f = 0;
+        if (!v.is_number()) expect(expectedForm(type, kind));
+        else if (!readFloat(v, f)) expect("a number", ", which is out of the 32-bit float range");
+        return;
+      }
+      case FieldKind::String:
+        if (!v.is_string()) expect(expectedForm(type, kind));
+        return;
+      case FieldKind::Vec2: {
+        host::Vec2 out;
+        if (!readVector<2>(v, out)) expect(expectedForm(type, kind));
+        return;
+      }
+      case FieldKind::Vec3: {
+        host::Vec3 out;
+        if (!readVector<3>(v, out)) expect(expectedForm(type, kind));
+        return;
+      }
+      case FieldKind::Vec4: {
+        host::Vec4 out;
+        if (!readVector<4>(v, out)) expect(expectedForm(type, kind));
+        return;
+      }
+      case FieldKind::Enum: {
+        const auto& names = type.enumNames;
+        if (!v.is_string()) expect(expectedForm(type, kind));
+        else if (std::find(names.begin(), names.end(), v.get<std::string>()) == names.end())
+          expect(expectedForm(type, kind), suggestion(v.get<std::string>(), names));
+        return;
+      }
+      case FieldKind::Object:
+      case FieldKind::Component: reference(type, kind == FieldKind::Component, v, label, where); return;
+      case FieldKind::Template: {
+        if (!v.is_string()) {
+          expect(expectedForm(type, kind));
+          return;
+        }
+        const auto name = v.get<std::string>();
+        if (context_.templateNames.count(name)) return;
+        const std::vector<std::string> known(context_.templateNames.begin(), context_.templateNames.end());
+        report_.add(where, fmt::format("{} names template `{}`, which is not in the project's assets.templates{}",
+                                       label, name,
+                                       known.empty() ? " (the project has no templates)" : suggestion(name, known)));
+        return;
+      }
+      case FieldKind::Array:
+        if (type.element == FieldKind::Array) {
+          report_.add(where, label + " is an array of arrays, which scene files cannot hold");
+          return;
+        }
+        if (!v.is_array()) {
+          expect(expectedForm(type, kind));
+          return;
+        }
+        for (size_t i = 0; i < v.size(); ++i)
+          check(type, type.element, v[i], fmt::format("element {} of {}", i, label), fmt::format("{}[{}]", where, i));
+        return;
+    }
+  }
+
+ private:
+  void reference(const host::FieldType& type, bool component, const Json& v, const std::string& label,
+                 const std::string& where) {
+    if (v.is_null()) return;
+    const std::string form = expectedForm(type, component ? FieldKind::Component : FieldKind::Object);
+    if (!v.is_object()) {
+      report_.add(where, fmt::format("{} expects {}, found {}", label, form, describeJson(v)));
+      return;
+    }
+    for (const auto& name : context_.takeDuplicates(v))
+      report_.add(where, fmt::format("{}: member `{}` of the reference appears more than once", label, name));
+    for (const auto& [key, member] : v.items())
+      if (key != "ref" && !(component && key == "component"))
+        report_.add(where, fmt::format("{}: a reference has no member `{}`; expected {}", label, key, form));
+    const auto ref = v.find("ref");
+    const auto cls = component ? v.find("component") : v.end();
+    if (ref == v.end() || !ref->is_string() || (component && (cls == v.end() || !cls->is_string()))) {
+      report_.add(where, fmt::format("{} expects {}, found {}", label, form, describeJson(v)));
+      return;
+    }
+
+    const host::ClassDescription* wanted = nullptr;
+    if (component) {
+      const auto className = cls->get<std::string>();
+      wanted = context_.registry.find(className);
+      if (!wanted) {
+        report_.add(where, fmt::format("{} names unknown class `{}`{}", label, className, classSuggestion(className)));
+      } else if (!context_.fits(type, *wanted)) {
+        report_.add(where, fmt::format("{} cannot hold a {} component; {}", label, className, acceptedClasses(type)));
+        wanted = nullptr;
+      }
+    }
+
+    const auto path = ref->get<std::string>();
+    const PathLookup found = lookUpPath(context_.roots, path, context_.fromTemplateRoot);
+    if (!found.target) {
+      if (found.duplicateSibling) report_.add(where, fmt::format("{} refers to `{}`: {}", label, path, found.problem));
+      else report_.add(where, fmt::format("{} refers to `{}`, a dangling reference: {}", label, path, found.problem));
+      return;
+    }
+    if (wanted) {
+      const auto& types = found.target->componentTypes;
+      if (std::find(types.begin(), types.end(), wanted->name) == types.end())
+        report_.add(where, fmt::format("{} refers to the {} on `{}`, but that object has no {} component", label,
+                                       wanted->name, path, wanted->name));
+    }
+  }
+
+  std::string classSuggestion(const std::string& name) const {
+    std::vector<std::string> names;
+    for (const auto& [n, cls] : context_.registry.classes()) names.push_back(n);
+    return suggestion(name, names);
+  }
+
+  std::string acceptedClasses(const host::FieldType& type) {
+    std::vector<std::string> names;
+    for (const auto& [n, cls] : context_.registry.classes())
+      if (cls.create && context_.fits(type, cls)) names.push_back(n);
+    if (names.empty()) return "no registered class fits it";
+    if (names.size() == 1) return "it takes " + quotedList(names);
+    return "it takes one of " + quotedList(names);
+  }
+
+  CheckContext& context_;
+  const Reporter& report_;
+};
+
+}  // namespace
+
+void checkField(const host::ClassDescription& cls, const host::FieldDescription& field, const Json& value,
+                const std::string& where, CheckContext& context, const Reporter& report) {
+  ValueCheck(context, report)
+      .check(field.type, field.type.kind, value, fmt::format("field `{}` of {}", field.name, cls.name), where);
+}
+
+}  // namespace engine::files

@@ -1,0 +1,205 @@
+#include "engine/files/json_document.h"
+
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+namespace engine::files {
+
+namespace {
+
+// Builds the document from parser events, keeping the first of repeated
+// members and noting where the repeats were.
+class DocumentBuilder : public nlohmann::json_sax<Json> {
+ public:
+  struct Repeat {
+    Json::json_pointer object;
+    std::string name;
+  };
+
+  Json root;
+  std::vector<Repeat> repeats;
+  bool tooDeep = false;
+  std::optional<size_t> errorOffset;
+  std::string errorText;
+
+  bool null() override { return scalar(Json(nullptr)); }
+  bool boolean(bool v) override { return scalar(Json(v)); }
+  bool number_integer(number_integer_t v) override { return scalar(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return scalar(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return scalar(Json(v)); }
+  bool string(string_t& v) override { return scalar(Json(std::move(v))); }
+  bool binary(binary_t&) override { return false; }  // not produced by JSON text
+
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool start_array(std::size_t) override { return open(Json::array()); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+
+  bool key(string_t& name) override {
+    Json& object = *open_.back();
+    tokens_.push_back(name);
+    pendingDiscarded_ = discarding_.back() || object.contains(name);
+    if (pendingDiscarded_) {
+      // Repeats inside a discarded value would be placed at the kept one.
+      if (!discarding_.back()) repeats.push_back({pointerTo(tokens_.size() - 1), name});
+      discarded_.emplace_back();
+      pending_ = &discarded_.back();
+    } else {
+      pending_ = &object[name];
+    }
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    errorOffset = position;
+    errorText = ex.what();
+    return false;
+  }
+
+ private:
+  // Puts a value where the parser is; tells whether that place is discarded.
+  Json* place(Json value, bool& discarded) {
+    if (open_.empty()) {
+      root = std::move(value);
+      discarded = false;
+      return &root;
+    }
+    Json& parent = *open_.back();
+    if (parent.is_array()) {
+      tokens_.push_back(std::to_string(parent.size()));
+      parent.push_back(std::move(value));
+      discarded = discarding_.back();
+      return &parent.back();
+    }
+    *pending_ = std::move(value);
+    discarded = pendingDiscarded_;
+    return pending_;
+  }
+  bool scalar(Json value) {
+    const bool nested = !open_.empty();
+    bool discarded = false;
+    place(std::move(value), discarded);
+    if (nested) tokens_.pop_back();
+    return true;
+  }
+  bool open(Json container) {
+    if (open_.size() >= kMaxJsonDepth) {
+      tooDeep = true;
+      return false;
+    }
+    bool discarded = false;
+    open_.push_back(place(std::move(container), discarded));
+    discarding_.push_back(discarded);
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    discarding_.pop_back();
+    if (!open_.empty()) tokens_.pop_back();
+    return true;
+  }
+  Json::json_pointer pointerTo(size_t tokenCount) const {
+    Json::json_pointer p;
+    for (size_t i = 0; i < tokenCount; ++i) p.push_back(tokens_[i]);
+    return p;
+  }
+
+  std::vector<Json*> open_;          // containers being filled, outermost first
+  std::vector<std::string> tokens_;  // where the value being read sits
+  std::vector<bool> discarding_;     // parallel to open_: inside a repeated member
+  Json* pending_ = nullptr;          // slot for the value after a key
+  bool pendingDiscarded_ = false;
+  std::deque<Json> discarded_;       // values of repeated members
+};
+
+// nlohmann's messages start with "[json.exception...] parse error at ...: ".
+std::string syntaxDetail(const std::string& text) {
+  std::string detail = text;
+  if (auto bracket = detail.find("] "); detail.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
+    detail = detail.substr(bracket + 2);
+  if (detail.rfind("parse error", 0) == 0)
+    if (auto colon = detail.find(": "); colon != std::string::npos) detail = detail.substr(colon + 2);
+  return detail;
+}
+
+}  // namespace
+
+std::unique_ptr<JsonDocument> JsonDocument::parse(std::string_view text, const Reporter& report) {
+  DocumentBuilder builder;
+  const bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
+  if (!ok) {
+    if (builder.tooDeep) {
+      report.add("", fmt::format("the JSON nests deeper than {} levels", kMaxJsonDepth));
+    } else if (builder.errorOffset) {
+      // The offset counts the offending character itself.
+      const size_t at = std::min(*builder.errorOffset > 0 ? *builder.errorOffset - 1 : 0, text.size());
+      size_t line = 1, lineStart = 0;
+      for (size_t i = 0; i < at; ++i)
+        if (text[i] == '\n') {
+          ++line;
+          lineStart = i + 1;
+        }
+      report.add("", fmt::format("invalid JSON at line {}, column {}: {}", line, at - lineStart + 1,
+                                 syntaxDetail(builder.errorText)));
+    } else {
+      report.add("", "invalid JSON");
+    }
+    return nullptr;
+  }
+  auto doc = std::unique_ptr<JsonDocument>(new JsonDocument());
+  doc->root_ = std::move(builder.root);
+  for (auto& repeat : builder.repeats) {
+    if (!doc->root_.contains(repeat.object)) continue;
+    auto& entry = doc->duplicates_[&doc->root_.at(repeat.object)];
+    entry.pointer = repeat.object.to_string();
+    entry.names.push_back(repeat.name);
+  }
+  return doc;
+}
+
+std::vector<std::string> JsonDocument::takeDuplicates(const Json& object) {
+  auto it = duplicates_.find(&object);
+  if (it == duplicates_.end()) return {};
+  auto names = std::move(it->second.names);
+  duplicates_.erase(it);
+  return names;
+}
+
+void JsonDocument::reportRemainingDuplicates(const Reporter& report) {
+  for (const auto& [node, entry] : duplicates_)
+    for (const auto& name : entry.names)
+      report.add(entry.pointer.empty() ? "/" : entry.pointer, fmt::format("member `{}` appears more than once", name));
+  duplicates_.clear();
+}
+
+std::optional<std::string> readTextFile(const std::filesystem::path& path, std::string& text) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return "not found";
+  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot be opened";
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return "cannot be read";
+  text = std::move(content).str();
+  return std::nullopt;
+}
+
+std::unique_ptr<JsonDocument> readJsonFile(const std::filesystem::path& path, std::string_view kind,
+                                           const Reporter& referrer, std::string_view referrerWhere) {
+  std::string text;
+  if (auto failure = readTextFile(path, text)) {
+    referrer.add(referrerWhere, fmt::format("cannot read {} `{}`: {}", kind, displayPath(path), *failure));
+    return nullptr;
+  }
+  Reporter own{displayPath(path), referrer.out, {}};
+  return JsonDocument::parse(text, own);
+}
+
+std::string displayPath(const std::filesystem::path& path) { return path.lexically_normal().generic_string(); }
+
+}  // namespace engine::files

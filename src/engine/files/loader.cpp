@@ -1,0 +1,70 @@
+#include "engine/files/loader.h"
+
+#include <set>
+
+#include <fmt/format.h>
+
+#include "engine/files/json_document.h"
+#include "engine/files/object_parser.h"
+#include "engine/files/project_reading.h"
+
+namespace engine {
+
+using files::readProjectFile;
+using files::UniqueSceneNames;
+
+LoadResult<ProjectDesc> loadProject(const std::filesystem::path& projectFile, const host::ScriptRegistry& registry) {
+  LoadResult<ProjectDesc> result;
+  ProjectDesc project = readProjectFile(projectFile, registry, result.problems);
+  UniqueSceneNames names;
+  for (size_t i = 0; i < project.scenes.size(); ++i) {
+    auto name = files::readSceneName(project, i, result.problems);
+    if (name) names.note(project, i, *name, result.problems);
+    project.sceneNames.push_back(name.value_or(""));
+  }
+  if (result.problems.empty()) result.value = std::move(project);
+  return result;
+}
+
+LoadResult<SceneDesc> loadScene(const ProjectDesc& project, int32_t sceneIndex, const host::ScriptRegistry& registry) {
+  LoadResult<SceneDesc> result;
+  if (sceneIndex < 0 || static_cast<size_t>(sceneIndex) >= project.scenes.size()) {
+    result.problems.push_back({files::displayPath(project.file), "scenes",
+                               fmt::format("scene index {} is out of range; the project has {} scene{}", sceneIndex,
+                                           project.scenes.size(), project.scenes.size() == 1 ? "" : "s")});
+    return result;
+  }
+  SceneDesc scene = files::readSceneFile(project, static_cast<size_t>(sceneIndex), registry, result.problems);
+  if (result.problems.empty()) result.value = std::move(scene);
+  return result;
+}
+
+std::vector<Diagnostic> checkProject(const std::filesystem::path& projectFile, const host::ScriptRegistry& registry) {
+  std::vector<Diagnostic> problems;
+  const ProjectDesc project = readProjectFile(projectFile, registry, problems);
+  UniqueSceneNames names;
+  for (size_t i = 0; i < project.scenes.size(); ++i) {
+    const SceneDesc scene = files::readSceneFile(project, i, registry, problems);
+    // A scene without a usable name has had that reported already.
+    if (!scene.name.empty()) names.note(project, i, scene.name, problems);
+  }
+  return problems;
+}
+
+LoadResult<ObjectDesc> parseObjectDescription(const nlohmann::json& description, const ProjectDesc& project,
+                                              const host::ScriptRegistry& registry, std::string_view file) {
+  LoadResult<ObjectDesc> result;
+  const files::Json object(description);
+  std::set<std::string> templateNames;
+  for (const auto& [name, t] : project.templates) templateNames.insert(name);
+  files::CheckContext context{registry, templateNames, {files::outlineOf(object)}, true, nullptr};
+  const files::Reporter report{std::string(file), &result.problems, {}};
+  const auto name = object.is_object() ? object.find("name") : object.end();
+  const std::string where =
+      object.is_object() && name != object.end() && name->is_string() ? name->get<std::string>() : "(unnamed root)";
+  ObjectDesc desc = files::parseObject(object, where, context, report);
+  if (result.problems.empty()) result.value = std::move(desc);
+  return result;
+}
+
+}  // namespace engine

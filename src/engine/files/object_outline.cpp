@@ -1,0 +1,85 @@
+#include "engine/files/object_outline.h"
+
+#include <fmt/format.h>
+
+namespace engine::files {
+
+namespace {
+
+ObjectOutline outlineAt(const Json& object, size_t depth) {
+  ObjectOutline out;
+  if (!object.is_object()) return out;
+  if (auto it = object.find("name"); it != object.end() && it->is_string()) out.name = it->get<std::string>();
+  if (auto it = object.find("components"); it != object.end() && it->is_array())
+    for (const auto& c : *it) {
+      const auto type = c.is_object() ? c.find("type") : c.end();
+      out.componentTypes.push_back(c.is_object() && type != c.end() && type->is_string() ? type->get<std::string>()
+                                                                                           : std::string());
+    }
+  if (depth >= kMaxOutlineDepth) return out;
+  if (auto it = object.find("children"); it != object.end() && it->is_array())
+    for (const auto& child : *it) out.children.push_back(outlineAt(child, depth + 1));
+  return out;
+}
+
+}  // namespace
+
+ObjectOutline outlineOf(const Json& object) { return outlineAt(object, 0); }
+
+std::vector<ObjectOutline> outlineOfAll(const Json& objects) {
+  std::vector<ObjectOutline> out;
+  if (objects.is_array())
+    for (const auto& o : objects) out.push_back(outlineOf(o));
+  return out;
+}
+
+PathLookup lookUpPath(const std::vector<ObjectOutline>& roots, std::string_view path, bool fromTemplateRoot) {
+  PathLookup result;
+  if (path.empty()) {
+    result.problem = "the path is empty";
+    return result;
+  }
+  const std::vector<ObjectOutline>* level = &roots;
+  std::string walked;  // the part of the path already followed
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    const std::string_view segment = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+    if (segment.empty()) {
+      result.problem = "the path has an empty name";
+      return result;
+    }
+    const ObjectOutline* found = nullptr;
+    int matches = 0;
+    for (const auto& o : *level)
+      if (o.name && *o.name == segment) {
+        found = &o;
+        ++matches;
+      }
+    if (matches == 0) {
+      if (!walked.empty()) result.problem = fmt::format("`{}` has no child named `{}`", walked, segment);
+      else if (fromTemplateRoot && roots.size() == 1 && roots[0].name)
+        result.problem = fmt::format("paths in a template start with its root's name `{}`", *roots[0].name);
+      else result.problem = fmt::format("no root object is named `{}`", segment);
+      return result;
+    }
+    if (matches > 1) {
+      result.duplicateSibling = true;
+      result.problem =
+          walked.empty()
+              ? fmt::format("duplicate sibling name used by a path: {} root objects are named `{}`", matches, segment)
+              : fmt::format("duplicate sibling name used by a path: {} children of `{}` are named `{}`", matches,
+                            walked, segment);
+      return result;
+    }
+    walked += (walked.empty() ? "" : "/") + std::string(segment);
+    if (slash == std::string_view::npos) {
+      result.target = found;
+      return result;
+    }
+    level = &found->children;
+    start = slash + 1;
+  }
+}
+
+}  // namespace engine::files

@@ -1,0 +1,62 @@
+#pragma once
+// Validated contents of project and scene files, ready to be instantiated.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/math.h"
+#include "host/registry.h"
+
+namespace engine {
+
+// One problem found in a file: which file, where in it, and what is wrong.
+struct Diagnostic {
+  std::string file;
+  std::string where;  // object path and field, e.g. "Canvas/Start: Door.speed"
+  std::string what;
+  std::string formatted() const { return file + ": " + (where.empty() ? "" : where + ": ") + what; }
+};
+
+struct ComponentDesc {
+  const host::ClassDescription* cls = nullptr;
+  // Field values as written in the file, already checked against the
+  // field's type; references still name objects by path.
+  std::vector<std::pair<const host::FieldDescription*, nlohmann::json>> fields;
+};
+
+struct ObjectDesc {
+  std::string name;
+  std::string tag = "Untagged";
+  int32_t layer = 0;
+  bool active = true;
+  host::Vec3 position{0, 0, 0};
+  host::Vec3 rotation{0, 0, 0};  // Euler degrees
+  host::Vec3 scale{1, 1, 1};
+  std::vector<ComponentDesc> components;
+  std::vector<ObjectDesc> children;
+};
+
+struct SceneDesc {
+  std::string name;
+  std::string file;
+  std::vector<ObjectDesc> roots;
+};
+
+struct ProjectDesc {
+  std::string name;
+  std::filesystem::path file;  // the project file itself
+  std::vector<std::filesystem::path> scenes;  // build order, absolute or relative to cwd
+  std::vector<std::string> sceneNames;        // parallel to scenes (each scene file's `name`)
+  std::vector<std::string> qualityLevels;
+  float fixedTimestep = 0.02f;
+  host::Vec3 gravity{0, -9.81f, 0};
+  std::optional<std::filesystem::path> dataDir;  // resolved relative to the project file
+  std::map<std::string, ObjectDesc> templates;   // `assets.templates`
+  nlohmann::json assets;                          // the whole `assets` object, for later kinds
+};
+
+}  // namespace engine

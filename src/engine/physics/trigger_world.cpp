@@ -1,0 +1,52 @@
+#include "engine/physics/trigger_world.h"
+
+#include "engine/physics/collider_geometry.h"
+#include "engine/physics/layer_matrix.h"
+#include "engine/physics/overlap_scene.h"
+#include "engine/physics/overlap_tracker.h"
+
+namespace engine {
+
+struct TriggerWorld::Impl {
+  LayerMatrix layers;
+  bool layersChanged = false;
+  OverlapScene scene{layers};
+  OverlapTracker tracker;
+  InputPositions positions;                                // reused between steps
+  std::unordered_map<uint64_t, uint32_t> occurrences;      // reused between steps
+};
+
+TriggerWorld::TriggerWorld() : impl_(std::make_unique<Impl>()) {}
+TriggerWorld::~TriggerWorld() = default;
+TriggerWorld::TriggerWorld(TriggerWorld&&) noexcept = default;
+TriggerWorld& TriggerWorld::operator=(TriggerWorld&&) noexcept = default;
+
+void TriggerWorld::setLayersInteract(int32_t layerA, int32_t layerB, bool interact) {
+  if (impl_->layers.set(layerA, layerB, interact)) impl_->layersChanged = true;
+}
+
+std::vector<TriggerEvent> TriggerWorld::step(std::span<const ColliderState> colliders) {
+  Impl& m = *impl_;
+  m.positions.clear();
+  m.occurrences.clear();
+  m.scene.beginStep();
+  for (std::size_t i = 0; i < colliders.size(); ++i) {
+    const ColliderState& c = colliders[i];
+    if (!LayerMatrix::isValid(c.layer)) continue;
+    const std::optional<ResolvedCollider> geometry = resolveCollider(c);
+    if (!geometry) continue;
+    m.positions.try_emplace(c.id, i);
+    m.scene.place(ColliderRole{c.id, c.isTrigger, c.layer}, m.occurrences[c.id]++, *geometry);
+  }
+  if (m.layersChanged) {
+    m.scene.refilterAll();
+    m.layersChanged = false;
+  }
+  return m.tracker.update(m.scene.detect(), m.positions);
+}
+
+std::vector<std::pair<uint64_t, uint64_t>> TriggerWorld::overlapping() const { return impl_->tracker.overlapping(); }
+
+std::size_t TriggerWorld::shapeBuildCount() const { return impl_->scene.shapeBuildCount(); }
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Renames an unusable file out of the way instead of deleting it, so that
+// whatever it held can still be recovered by hand.
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+
+// Renames `file` to "<file>.corrupt-<UTC time>" (with "-2", "-3", ... added
+// when that name is taken), together with its SQLite companions
+// ("-journal", "-wal", "-shm") under the same new name. Returns the new path
+// of `file`; on failure sets `error` and returns an empty path.
+std::filesystem::path moveAside(const std::filesystem::path& file, std::error_code& error);
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// The engine's scene object: the object itself, its transform and the
+// engine-side state of each of its components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/component.h"
+#include "host/registry.h"
+
+namespace engine {
+
+class World;
+
+// Engine-side state of one component.
+struct ComponentRecord {
+  std::unique_ptr<host::Component> component;
+  const host::ClassDescription* cls = nullptr;
+  host::SceneScript* script = nullptr;  // the component, when it is a script
+  uint64_t id = 0;                      // unique for the run
+  bool created = false;                 // onCreate has run
+  bool firstFrameDone = false;
+  bool live = false;  // enabled and active in hierarchy: onEnable ran, onDisable not since
+};
+
+class EngineObject final : public host::SceneObject, public host::Transform {
+ public:
+  explicit EngineObject(World& world) : world_(world) {}
+
+  // SceneObject
+  const std::string& name() const override { return name_; }
+  void setName(std::string n) override { name_ = std::move(n); }
+  const std::string& tag() const override { return tag_; }
+  void setTag(std::string t) override { tag_ = std::move(t); }
+  int32_t layer() const override { return layer_; }
+  void setLayer(int32_t l) override { layer_ = l; }
+  bool activeSelf() const override { return activeSelf_; }
+  bool activeInHierarchy() const override { return activeInHierarchy_; }
+  void setActive(bool active) override;
+  host::Transform& transform() override { return *this; }
+  const host::Transform& transform() const override { return *this; }
+  const std::vector<host::Component*>& components() const override { return componentList_; }
+
+  // Transform
+  host::Vec3 localPosition() const override { return localPosition_; }
+  void setLocalPosition(host::Vec3 p) override { localPosition_ = p; }
+  host::Vec3 position() const override;
+  void setPosition(host::Vec3 p) override;
+  host::Quat localRotation() const override { return localRotation_; }
+  void setLocalRotation(host::Quat q) override { localRotation_ = glm::normalize(q); }
+  host::Quat rotation() const override;
+  void setRotation(host::Quat q) override;
+  host::Vec3 localScale() const override { return localScale_; }
+  void setLocalScale(host::Vec3 s) override { localScale_ = s; }
+  host::Vec3 lossyScale() const override;
+  glm::mat4 localToWorld() const override;
+  host::Ref<host::SceneObject> parent() const override { return host::Ref<host::SceneObject>(parent_); }
+  void setParent(host::Ref<host::SceneObject> parent, bool keepWorldPose = true) override;
+  int32_t childCount() const override { return static_cast<int32_t>(children_.size()); }
+  host::Ref<host::SceneObject> child(int32_t index) const override;
+
+  // Engine side.
+  World& world() const { return world_; }
+  EngineObject* parentObject() const { return parent_; }
+  const std::vector<EngineObject*>& childObjects() const { return children_; }
+  std::vector<std::unique_ptr<ComponentRecord>>& records() { return records_; }
+  void addRecord(std::unique_ptr<ComponentRecord> r);
+  void removeRecord(ComponentRecord* r);
+  glm::mat4 localMatrix() const;
+
+  // Hierarchy edits without lifecycle side effects (the world runs those).
+  void detachFromParent();
+  void attachTo(EngineObject* parent);  // appended as last child
+  void setActiveFlag(bool a) { activeSelf_ = a; }
+  // Recomputes activeInHierarchy for this subtree from the parent's state.
+  void refreshHierarchyFlag();
+
+  bool survivor = false;            // root marked to survive scene loads
+  bool destroyRequested = false;
+
+ private:
+  World& world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int32_t layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  host::Vec3 localPosition_{0, 0, 0};
+  host::Quat localRotation_{1, 0, 0, 0};
+  host::Vec3 localScale_{1, 1, 1};
+  EngineObject* parent_ = nullptr;
+  std::vector<EngineObject*> children_;
+  std::vector<std::unique_ptr<ComponentRecord>> records_;
+  std::vector<host::Component*> componentList_;
+};
+
+// Names from the root down, joined with "/".
+std::string pathOf(const EngineObject& object);
+
+// Visits the object and its descendants depth first, in child order.
+template <class F>
+void visitTree(EngineObject& root, F&& f) {
+  f(root);
+  // Indexed: the visitor may add children.
+  for (size_t i = 0; i < root.childObjects().size(); ++i) visitTree(*root.childObjects()[i], f);
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/session.h"
+
+#include <cstdlib>
+
+#include "engine/files/loader.h"
+
+namespace engine {
+
+std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>& explicitDir, const ProjectDesc& project) {
+  if (explicitDir) return *explicitDir;
+  if (project.dataDir) return *project.dataDir;
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    base = std::filesystem::temp_directory_path();
+  }
+  return base / "eightworlds" / project.name;
+}
+
+std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(const SessionOptions& options) {
+  auto project = loadProject(options.projectFile, *options.registry);
+  if (!project.value) return project.problems;
+  std::vector<SceneDesc> scenes;
+  std::vector<Diagnostic> problems;
+  for (int32_t i = 0; i < static_cast<int32_t>(project.value->scenes.size()); ++i) {
+    auto scene = loadScene(*project.value, i, *options.registry);
+    if (scene.value) scenes.push_back(std::move(*scene.value));
+    problems.insert(problems.end(), scene.problems.begin(), scene.problems.end());
+  }
+  if (!problems.empty()) return problems;
+
+  std::unique_ptr<Session> s(new Session());
+  s->log_.setEcho(options.echo);
+  s->dataDir_ = resolveDataDir(options.dataDir, *project.value);
+  s->prefs_ = std::make_unique<SqlitePreferenceStore>(s->dataDir_, s->log_);
+  WorldOptions w;
+  w.project = std::move(*project.value);
+  w.scenes = std::move(scenes);
+  w.registry = options.registry;
+  w.prefs = s->prefs_.get();
+  w.flushPrefs = [store = s->prefs_.get()] { store->flush(); };
+  w.dataDir = s->dataDir_.string();
+  w.log = &s->log_;
+  w.note = options.note;
+  s->world_ = std::make_unique<World>(std::move(w));
+  return s;
+}
+
+Session::~Session() = default;
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// One run of a project: its files, its preference store, its log and the
+// world that plays it.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "engine/files/scene_desc.h"
+#include "engine/log.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/world.h"
+
+namespace engine {
+
+struct SessionOptions {
+  std::filesystem::path projectFile;
+  std::optional<std::filesystem::path> dataDir;  // overrides the project's
+  const host::ScriptRegistry* registry = nullptr;
+  std::function<void(const LogLine&)> echo;       // every log line as written
+  std::function<void(const std::string&)> note;   // the engine's own notes
+};
+
+// The persistent data directory: the explicit one, else the project's
+// `dataDir`, else $XDG_DATA_HOME/eightworlds/<project name> (or
+// ~/.local/share/eightworlds/<project name>).
+std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>& explicitDir, const ProjectDesc& project);
+
+class Session {
+ public:
+  // Reads and checks the project and every scene; nothing runs when a file has problems.
+  static std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> open(const SessionOptions& options);
+  ~Session();
+
+  World& world() { return *world_; }
+  GameLog& log() { return log_; }
+  SqlitePreferenceStore& prefs() { return *prefs_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+ private:
+  Session() = default;
+  GameLog log_;
+  std::filesystem::path dataDir_;
+  std::unique_ptr<SqlitePreferenceStore> prefs_;
+  std::unique_ptr<World> world_;
+};
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#pragma once
+// The running game: objects of the active scene and of the survivors, the
+// frame loop, scene loads and the services scripts call.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/files/scene_desc.h"
+#include "engine/frame_state.h"
+#include "engine/log.h"
+#include "engine/physics/trigger_world.h"
+#include "engine/routine_scheduler.h"
+#include "engine/scene_object.h"
+#include "engine/slot_pool.h"
+#include "host/registry.h"
+
+namespace engine {
+
+struct WorldOptions {
+  ProjectDesc project;
+  std::vector<SceneDesc> scenes;  // parallel to project.scenes
+  const host::ScriptRegistry* registry = nullptr;
+  host::PreferenceStore* prefs = nullptr;
+  std::function<void()> flushPrefs;  // makes the frame's writes durable
+  std::string dataDir;
+  GameLog* log = nullptr;
+  std::function<void(const std::string&)> note;  // the engine's own notes
+};
+
+class World final : public host::Scenes {
+ public:
+  explicit World(WorldOptions options);
+  ~World() override;
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Loads the first scene at once (creation and enabling run).
+  void start(int32_t sceneIndex);
+  // Runs one frame of `seconds`; `events` run where the frame delivers
+  // events that arrive between frames.
+  void frame(double seconds, const FrameInput& input, const std::function<void()>& events = {});
+  bool quitRequested() const { return app_.quitRequested(); }
+  // Flushes the store one last time.
+  void shutdown();
+
+  // host::Scenes
+  int32_t activeSceneIndex() const override { return sceneIndex_; }
+  std::string activeSceneName() const override;
+  int32_t sceneCount() const override { return static_cast<int32_t>(options_.scenes.size()); }
+  void load(int32_t sceneIndex) override;
+  void load(std::string_view sceneName) override;
+  void surviveSceneLoads(host::SceneObject& root) override;
+  host::Ref<host::SceneObject> find(std::string_view nameOrPath) const override;
+  host::Ref<host::SceneObject> copy(const host::TemplateRef& original, host::Vec3 position, host::Quat rotation,
+                                    host::Ref<host::SceneObject> parent) override;
+  host::Ref<host::SceneObject> copy(const host::SceneObject& original, host::Ref<host::SceneObject> parent) override;
+  void destroy(host::SceneObject& object) override;
+  void destroy(host::Component& component) override;
+  host::Ref<host::Camera> mainCamera() const override;
+  void setEnabled(host::Component& component, bool enabled) override;
+
+  // Services for scripts, tests and the scenario runner.
+  host::Host& host() { return host_; }
+  Clock& clock() { return clock_; }
+  AppState& application() { return app_; }
+  GameLog& log() { return *options_.log; }
+  RoutineScheduler& routines() { return routines_; }
+  const ProjectDesc& project() const { return options_.project; }
+  const host::ScriptRegistry& registry() const { return *options_.registry; }
+  // Object by path ("A/B/C") from the roots of the survivors and the active
+  // scene, inactive ones included; the first match in scene order wins.
+  EngineObject* findPath(std::string_view path) const;
+  // Roots in scene order: survivors first, then the active scene.
+  std::vector<EngineObject*> roots() const;
+  // Runs a script's command as a control bound to it would.
+  void runCommand(host::Component& target, const host::CommandDescription& command, const host::FieldValue* arg);
+  // Creates an object tree from a description under `parent` (null: a root
+  // of the active scene); creation and enabling run at once.
+  EngineObject* instantiate(const ObjectDesc& desc, EngineObject* parent,
+                            std::optional<std::pair<host::Vec3, host::Quat>> worldPose = std::nullopt);
+  // Every scene load requested so far, by index, in order; when several
+  // are requested in one frame only the last is carried out.
+  const std::vector<int32_t>& loadRequests() const { return loadRequests_; }
+
+  // Called by EngineObject.
+  void refreshActivation(EngineObject& object);
+  void reparent(EngineObject& object, EngineObject* newParent);
+
+ private:
+  struct ScriptEntry {
+    ComponentRecord* record;
+    host::Ref<host::Component> ref;
+  };
+
+  EngineObject& newObject(EngineObject* parent);
+  using Built = std::vector<std::pair<EngineObject*, const ObjectDesc*>>;
+  EngineObject& buildTree(const ObjectDesc& desc, EngineObject* parent, Built& made);
+  void fillFields(const Built& made, const std::vector<EngineObject*>& pathRoots);
+  ComponentRecord& addComponent(EngineObject& object, const host::ClassDescription& cls);
+  void bringToLife(EngineObject& root);
+  void updateLiveness(EngineObject& object, bool stopRoutinesOnDeactivate);
+  void setLive(ComponentRecord& r, bool live);
+  void loadNow(int32_t sceneIndex);
+  void teardown(EngineObject& object);
+  void freeTree(EngineObject& object);
+  void detach(EngineObject& object);
+  void destroyComponentNow(ComponentRecord& record);
+  void flushDestructions();
+  std::shared_ptr<const std::vector<ScriptEntry>> scriptOrder();
+  template <class F>
+  void forEachStartedScript(const char* moment, F&& f);
+  template <class F>
+  void call(ComponentRecord& r, const char* moment, F&& f);
+  void physicsStep();
+  ComponentRecord* recordOf(host::Component& component) const;
+  void reportError(host::Component& where, const char* moment, std::exception_ptr error);
+  void markOrderDirty() { orderDirty_ = true; }
+
+  WorldOptions options_;
+  SlotPool slots_;
+  Clock clock_;
+  InputState input_;
+  AppState app_;
+  RoutineScheduler routines_;
+  host::ProcessValues processValues_;
+  host::Host host_;
+  TriggerWorld triggers_;
+
+  std::unordered_map<EngineObject*, std::unique_ptr<EngineObject>> objects_;
+  std::vector<EngineObject*> survivorRoots_;
+  std::vector<EngineObject*> sceneRoots_;
+  int32_t sceneIndex_ = -1;
+  std::shared_ptr<const std::vector<ScriptEntry>> order_;
+  bool orderDirty_ = true;
+  std::vector<host::Ref<host::SceneObject>> pendingDestroy_;
+  std::vector<host::Ref<host::Component>> pendingComponentDestroy_;
+  std::optional<int32_t> pendingLoad_;
+  std::vector<int32_t> loadRequests_;
+  uint64_t nextComponentId_ = 1;
+  std::unordered_map<uint64_t, ComponentRecord*> collidersById_;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Engine components that scene data places on objects: colliders and cameras.
+// They hold data only; the engine's physics reads them every step.
+#include "host/component.h"
+
+namespace host {
+
+class Collider : public Component {
+ public:
+  Vec3 center{0, 0, 0};  // in the object's own frame
+  bool isTrigger = false;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1, 1, 1};
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+};
+
+// Upright along the object's own Y axis; height includes both caps.
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+};
+
+class Camera : public Component {};
+
+}  // namespace host

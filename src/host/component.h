@@ -1,0 +1,78 @@
+#pragma once
+// Components and scripts.
+#include <string>
+#include <string_view>
+
+#include "host/object.h"
+#include "host/routine.h"
+#include "host/services.h"
+
+namespace host {
+
+class Collider;
+
+class Component : public Referable {
+ public:
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const { return object_->transform(); }
+  // The registered class name the component was created as.
+  const std::string& className() const { return className_; }
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled) { host_->scenes->setEnabled(*this, enabled); }
+
+  // Called by the engine when the component is placed on an object.
+  void attach(SceneObject& object, Host& host, std::string className) {
+    object_ = &object;
+    host_ = &host;
+    className_ = std::move(className);
+  }
+  void setEnabledFlag(bool enabled) { enabled_ = enabled; }
+
+ protected:
+  Host& host() const { return *host_; }
+
+ private:
+  SceneObject* object_ = nullptr;
+  Host* host_ = nullptr;
+  std::string className_;
+  bool enabled_ = true;
+};
+
+// A component with lifecycle moments. The engine calls them in the frame
+// order described in engine/world.cpp; within a moment, scripts run in scene
+// order. Every moment does nothing unless a script overrides it.
+class SceneScript : public Component {
+ public:
+  virtual void onCreate() {}       // once, when the object first becomes active
+  virtual void onEnable() {}       // each time the script becomes enabled and active
+  virtual void onDisable() {}      // each time it stops being enabled and active
+  virtual void onFirstFrame() {}   // once, before its first every-frame step
+  virtual void onFrame() {}        // every frame
+  virtual void onPhysicsStep() {}  // every fixed physics step
+  virtual void onAfterFrame() {}   // every frame, after all every-frame steps
+  virtual void onEndOfFrame() {}   // every frame, last of the script moments
+  virtual void onDestroy() {}      // once, when destroyed (if it was ever created)
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+
+ protected:
+  Scenes& scenes() const { return *host().scenes; }
+  Time& time() const { return *host().time; }
+  Application& application() const { return *host().application; }
+  Input& input() const { return *host().input; }
+  Log& log() const { return *host().log; }
+  PreferenceStore& prefs() const { return *host().prefs; }
+  template <class T>
+  T& processValue() const { return host().processValues->get<T>(); }
+
+  RoutineId startRoutine(ResumableRoutine routine) { return host().routines->start(*this, std::move(routine)); }
+  RoutineId startRoutine(std::string_view name) { return host().routines->start(*this, name); }
+  template <class T>
+  RoutineId startRoutine(ResumableRoutine (T::*member)()) {
+    return startRoutine((static_cast<T*>(this)->*member)());
+  }
+  void stopRoutine(RoutineId id) { host().routines->stop(id); }
+  void stopAllRoutines() { host().routines->stopAll(*this); }
+};
+
+}  // namespace host

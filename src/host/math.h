@@ -1,0 +1,23 @@
+#pragma once
+// Vector and rotation types shared by scripts and the engine.
+// Axes: +X right, +Y up, +Z forward. Euler angles are in degrees and are
+// applied Z first, then X, then Y (roll, pitch, yaw).
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace host {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+
+enum class Space { World, Self };
+
+// Rotation for Euler angles in degrees (Z, then X, then Y).
+Quat quatFromEuler(Vec3 degrees);
+// Euler angles in degrees, each in [0, 360), for a rotation.
+Vec3 eulerFromQuat(Quat q);
+
+}  // namespace host

@@ -1,0 +1,251 @@
+#pragma once
+// The script registry: each class describes itself once (name, public
+// fields, public commands, routines that can be started by name), and the
+// engine creates, fills and drives components from these descriptions.
+//
+//   registry.add<Door>("Door")
+//       .field("speed", &Door::speed)
+//       .field("target", &Door::target)
+//       .command("Open", &Door::Open);
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "host/component.h"
+
+namespace host {
+
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Enum, Object, Component, Template, Array };
+
+struct FieldType {
+  FieldKind kind = FieldKind::Bool;
+  FieldKind element = FieldKind::Bool;   // for Array: the kind of each element
+  std::vector<std::string> enumNames;    // for Enum (and arrays of it)
+  // For Component (and arrays of it): whether a component fits the field.
+  std::function<bool(const Component&)> accepts;
+  std::string componentType;             // shown to people: the field's C++ type
+};
+
+struct FieldValue;
+using FieldArray = std::vector<FieldValue>;
+struct FieldValue {
+  using Variant = std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Vec4, Ref<SceneObject>,
+                               Ref<Component>, TemplateRef, FieldArray>;
+  Variant value;
+  FieldValue() = default;
+  template <class V, class = std::enable_if_t<!std::is_same_v<std::decay_t<V>, FieldValue>>>
+  FieldValue(V&& v) : value(std::forward<V>(v)) {}
+};
+
+struct FieldDescription {
+  std::string name;
+  FieldType type;
+  std::function<FieldValue(const Component&)> get;
+  std::function<void(Component&, const FieldValue&)> set;
+};
+
+struct CommandDescription {
+  std::string name;
+  std::optional<FieldKind> argument;  // Bool, Int, Float or String; none for no argument
+  std::function<void(Component&, const FieldValue*)> invoke;
+};
+
+struct RoutineDescription {
+  std::string name;
+  std::function<ResumableRoutine(Component&)> make;
+};
+
+struct ClassDescription {
+  std::string name;
+  bool isScript = true;  // false for the engine's own components
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldDescription> fields;
+  std::vector<CommandDescription> commands;
+  std::vector<RoutineDescription> routines;
+
+  const FieldDescription* field(std::string_view n) const {
+    for (auto& f : fields) if (f.name == n) return &f;
+    return nullptr;
+  }
+  const CommandDescription* command(std::string_view n) const {
+    for (auto& c : commands) if (c.name == n) return &c;
+    return nullptr;
+  }
+  const RoutineDescription* routine(std::string_view n) const {
+    for (auto& r : routines) if (r.name == n) return &r;
+    return nullptr;
+  }
+};
+
+namespace detail {
+
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using Element = T; };
+
+template <class M>
+FieldType scalarType() {
+  FieldType t;
+  if constexpr (std::is_same_v<M, bool>) t.kind = FieldKind::Bool;
+  else if constexpr (std::is_same_v<M, int32_t>) t.kind = FieldKind::Int;
+  else if constexpr (std::is_same_v<M, float>) t.kind = FieldKind::Float;
+  else if constexpr (std::is_same_v<M, std::string>) t.kind = FieldKind::String;
+  else if constexpr (std::is_same_v<M, Vec2>) t.kind = FieldKind::Vec2;
+  else if constexpr (std::is_same_v<M, Vec3>) t.kind = FieldKind::Vec3;
+  else if constexpr (std::is_same_v<M, Vec4>) t.kind = FieldKind::Vec4;
+  else if constexpr (std::is_same_v<M, TemplateRef>) t.kind = FieldKind::Template;
+  else if constexpr (std::is_same_v<M, Ref<SceneObject>>) t.kind = FieldKind::Object;
+  else if constexpr (IsRef<M>::value) {
+    using C = typename IsRef<M>::Target;
+    static_assert(std::is_base_of_v<Component, C>, "a Ref field points at an object or a component");
+    t.kind = FieldKind::Component;
+    t.accepts = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+  } else static_assert(sizeof(M) == 0, "unsupported field type");
+  return t;
+}
+
+template <class M>
+FieldType fieldType() {
+  if constexpr (IsVector<M>::value) {
+    FieldType t = scalarType<typename IsVector<M>::Element>();
+    t.element = t.kind;
+    t.kind = FieldKind::Array;
+    return t;
+  } else {
+    return scalarType<M>();
+  }
+}
+
+template <class M>
+FieldValue toValue(const M& m) {
+  if constexpr (IsVector<M>::value) {
+    FieldArray a;
+    for (const auto& e : m) a.push_back(toValue(e));
+    return a;
+  } else if constexpr (IsRef<M>::value && !std::is_same_v<M, Ref<SceneObject>>) {
+    return Ref<Component>(m);
+  } else {
+    return m;
+  }
+}
+
+template <class M>
+M fromValue(const FieldValue& v) {
+  if constexpr (IsVector<M>::value) {
+    M out;
+    for (const auto& e : std::get<FieldArray>(v.value)) out.push_back(fromValue<typename IsVector<M>::Element>(e));
+    return out;
+  } else if constexpr (IsRef<M>::value && !std::is_same_v<M, Ref<SceneObject>>) {
+    return std::get<Ref<Component>>(v.value).template as<typename IsRef<M>::Target>();
+  } else {
+    return std::get<M>(v.value);
+  }
+}
+
+template <class A>
+constexpr FieldKind argumentKind() {
+  if constexpr (std::is_same_v<A, bool>) return FieldKind::Bool;
+  else if constexpr (std::is_same_v<A, int32_t>) return FieldKind::Int;
+  else if constexpr (std::is_same_v<A, float>) return FieldKind::Float;
+  else if constexpr (std::is_same_v<A, std::string>) return FieldKind::String;
+  else static_assert(sizeof(A) == 0, "a command takes a bool, int32_t, float or std::string");
+}
+
+}  // namespace detail
+
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassDescription& d) : d_(d) {}
+
+  // `member` may belong to T or to one of its bases.
+  template <class M, class Owner>
+    requires std::is_base_of_v<Owner, T> && (!std::is_enum_v<M>)
+  ClassBuilder& field(std::string name, M Owner::*member) {
+    FieldDescription f{std::move(name), detail::fieldType<M>(), {}, {}};
+    f.get = [member](const Component& c) { return detail::toValue(static_cast<const T&>(c).*member); };
+    f.set = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = detail::fromValue<M>(v); };
+    d_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // An enumeration field, written in scene data by its value names (the
+  // names are in the order of the enumeration's values, starting at 0).
+  template <class E, class Owner>
+    requires std::is_enum_v<E> && std::is_base_of_v<Owner, T>
+  ClassBuilder& field(std::string name, E Owner::*member, std::vector<std::string> names) {
+    FieldType type;
+    type.kind = FieldKind::Enum;
+    type.enumNames = std::move(names);
+    FieldDescription f{std::move(name), std::move(type), {}, {}};
+    f.get = [member](const Component& c) { return static_cast<int32_t>(static_cast<const T&>(c).*member); };
+    f.set = [member](Component& c, const FieldValue& v) {
+      static_cast<T&>(c).*member = static_cast<E>(std::get<int32_t>(v.value));
+    };
+    d_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class Owner>
+    requires std::is_base_of_v<Owner, T>
+  ClassBuilder& command(std::string name, void (Owner::*method)()) {
+    d_.commands.push_back({std::move(name), std::nullopt,
+                           [method](Component& c, const FieldValue*) { (static_cast<T&>(c).*method)(); }});
+    return *this;
+  }
+
+  template <class A, class Owner>
+    requires std::is_base_of_v<Owner, T>
+  ClassBuilder& command(std::string name, void (Owner::*method)(A)) {
+    using Arg = std::decay_t<A>;
+    d_.commands.push_back({std::move(name), detail::argumentKind<Arg>(), [method](Component& c, const FieldValue* v) {
+                             (static_cast<T&>(c).*method)(std::get<Arg>(v->value));
+                           }});
+    return *this;
+  }
+
+  template <class Owner>
+    requires std::is_base_of_v<Owner, T>
+  ClassBuilder& routine(std::string name, ResumableRoutine (Owner::*method)()) {
+    d_.routines.push_back({std::move(name), [method](Component& c) { return (static_cast<T&>(c).*method)(); }});
+    return *this;
+  }
+
+ private:
+  ClassDescription& d_;
+};
+
+class ScriptRegistry {
+ public:
+  // Registers class T under `name`; a second registration of a name replaces the first.
+  template <class T>
+  ClassBuilder<T> add(std::string name, bool isScript = std::is_base_of_v<SceneScript, T>) {
+    static_assert(std::is_base_of_v<Component, T>);
+    ClassDescription& d = classes_[name];
+    d = ClassDescription{};
+    d.name = name;
+    d.isScript = isScript;
+    d.create = [] { return std::unique_ptr<Component>(new T()); };
+    return ClassBuilder<T>(d);
+  }
+
+  const ClassDescription* find(std::string_view name) const {
+    auto it = classes_.find(std::string(name));
+    return it == classes_.end() ? nullptr : &it->second;
+  }
+
+  // Every class, by name.
+  const std::map<std::string, ClassDescription>& classes() const { return classes_; }
+
+ private:
+  std::map<std::string, ClassDescription> classes_;
+};
+
+}  // namespace host

@@ -1,0 +1,91 @@
+// Routines: where in the frame they resume, game time, and when they stop.
+#include "world_fixture.h"
+
+namespace enginetest {
+namespace {
+
+using ::testing::ElementsAre;
+using Routines = WorldFixture;
+
+engine::ComponentDesc waiter(WorldFixture& f, float seconds) {
+  return f.component("Waiter", {{"label", "w"}, {"seconds", seconds}});
+}
+
+TEST_F(Routines, ResumeAtTheirMomentsOfTheFrame) {
+  start({scene("S", {object("W", {waiter(*this, 0.05f)}), object("R", {recorder("r", true)})})});
+  lines();
+  frames(1);
+  // Started in its first-frame step, it runs up to its first wait at once.
+  EXPECT_THAT(lines(), ElementsAre("info: w.routine start", "info: r.first", "info: r.physics", "info: r.frame",
+                                   "info: r.after", "info: r.end"));
+  frames(1);
+  EXPECT_THAT(lines(), ElementsAre("info: r.physics", "info: r.frame", "info: w.routine next frame", "info: r.after",
+                                   "info: r.end", "info: w.routine end of frame"));
+  frames(3);  // 0.05 s in three frames of 1/60 s
+  EXPECT_THAT(lines(), ::testing::Contains("info: w.routine seconds"));
+}
+
+TEST_F(Routines, AWaitedRoutineRunsToItsEndFirst) {
+  start({scene("S", {object("W", {waiter(*this, 0.0f)})})});
+  frames(2);
+  lines();
+  frames(1);
+  EXPECT_THAT(lines(), ElementsAre("info: w.routine seconds", "info: w.inner start"));
+  frames(1);
+  EXPECT_THAT(lines(), ElementsAre("info: w.inner end", "info: w.routine after inner"));
+  EXPECT_EQ(world->routines().liveCount(), 0u);
+}
+
+TEST_F(Routines, SecondsStandStillAtTimeScaleZero) {
+  start({scene("S", {object("W", {waiter(*this, 0.1f)})})});
+  frames(2);
+  world->clock().setTimeScale(0);
+  frames(100);
+  EXPECT_THAT(lines(), ::testing::Not(::testing::Contains("info: w.routine seconds")));
+  EXPECT_FLOAT_EQ(world->clock().frameDelta(), 0.0f);
+  EXPECT_GT(world->clock().unscaledTime(), 1.5f);
+  world->clock().setTimeScale(1);
+  frames(7);
+  EXPECT_THAT(lines(), ::testing::Contains("info: w.routine seconds"));
+}
+
+TEST_F(Routines, StopWhenTheirObjectIsDeactivatedOrDestroyed) {
+  struct Case {
+    const char* name;
+    std::function<void(WorldFixture&)> end;
+  };
+  const Case cases[] = {
+      {"own object deactivated", [](WorldFixture& f) { f.at("P/W").setActive(false); }},
+      {"parent deactivated", [](WorldFixture& f) { f.at("P").setActive(false); }},
+      {"object destroyed", [](WorldFixture& f) { f.world->destroy(f.at("P/W")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start({scene("S", {object("P", {}, {object("W", {waiter(*this, 10.0f)})})})});
+    frames(1);
+    script<Waiter>("P/W").StartTicker();
+    frames(1);
+    EXPECT_EQ(world->routines().liveCount(), 2u);
+    c.end(*this);
+    frames(1);
+    lines();
+    frames(3);
+    EXPECT_THAT(lines(), ::testing::Not(::testing::Contains("info: w.tick")));
+    EXPECT_EQ(world->routines().liveCount(), 0u);
+  }
+}
+
+TEST_F(Routines, UnknownNameOrInactiveObjectIsAnErrorLine) {
+  start({scene("S", {object("W", {waiter(*this, 1.0f)})})});
+  frames(1);
+  lines();
+  auto& w = script<Waiter>("W");
+  world->routines().start(w, "Nope");
+  at("W").setActive(false);
+  world->routines().start(w, "Ticker");
+  EXPECT_THAT(lines(), ElementsAre("error: Routine \"Nope\" not found on Waiter", "info: w.disable",
+                                   "error: Routine of Waiter on \"W\" not started: the object is inactive"));
+}
+
+}  // namespace
+}  // namespace enginetest
