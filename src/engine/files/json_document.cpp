@@ -10,6 +10,33 @@ namespace engine::files {
 
 namespace {
 
+bool isStructural(char c) { return c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ','; }
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Where the token holding byte `last` starts; errors are located at the end of
+// the offending token, but people look for its start.
+size_t tokenStart(std::string_view text, size_t last) {
+  if (last >= text.size()) return text.size();
+  size_t i = 0;
+  while (i <= last) {
+    if (isSpace(text[i])) {
+      if (i == last) return i;
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    if (text[i] == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (!isStructural(text[i])) {
+      while (i + 1 < text.size() && !isSpace(text[i + 1]) && !isStructural(text[i + 1]) && text[i + 1] != '"') ++i;
+    }
+    if (last <= i) return start;
+    ++i;
+  }
+  return last;
+}
+
 // Builds the document from parser events, keeping the first of repeated
 // members and noting where the repeats were.
 class DocumentBuilder : public nlohmann::json_sax<Json> {
@@ -22,7 +49,7 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   Json root;
   std::vector<Repeat> repeats;
   bool tooDeep = false;
-  std::optional<size_t> errorOffset;
+  std::optional<size_t> errorOffset;  // bytes read, up to the end of the offending token
   std::string errorText;
 
   bool null() override { return scalar(Json(nullptr)); }
@@ -134,8 +161,7 @@ std::unique_ptr<JsonDocument> JsonDocument::parse(std::string_view text, const R
     if (builder.tooDeep) {
       report.add("", fmt::format("the JSON nests deeper than {} levels", kMaxJsonDepth));
     } else if (builder.errorOffset) {
-      // The offset counts the offending character itself.
-      const size_t at = std::min(*builder.errorOffset > 0 ? *builder.errorOffset - 1 : 0, text.size());
+      const size_t at = tokenStart(text, *builder.errorOffset > 0 ? *builder.errorOffset - 1 : 0);
       size_t line = 1, lineStart = 0;
       for (size_t i = 0; i < at; ++i)
         if (text[i] == '\n') {

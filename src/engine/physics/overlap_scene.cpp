@@ -109,7 +109,7 @@ std::vector<IdPair> OverlapScene::detect() {
   });
 
   // Manifolds keep points from earlier steps; only this step's count.
-  
+  for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) dispatcher_.getManifoldByIndexInternal(i)->clearManifold();
   world_.performDiscreteCollisionDetection();
 
   std::vector<IdPair> touching;

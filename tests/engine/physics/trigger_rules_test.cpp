@@ -86,6 +86,14 @@ TEST_F(LayerChanges, SwitchingALayerPairOffEndsItsOverlapsAndOnStartsThemAgain) 
   EXPECT_EQ(step(), Events{entered(1, 2)});
 }
 
+TEST_F(LayerChanges, LayerPairSwitchedOnLaterStartsItsOverlaps) {
+  world.setLayersInteract(3, 5, false);
+  EXPECT_EQ(step(), Events{});
+  EXPECT_EQ(step(), Events{});
+  world.setLayersInteract(3, 5, true);
+  EXPECT_EQ(step(), Events{entered(1, 2)});
+}
+
 TEST_F(LayerChanges, ColliderMovingToALayerThatIsOffEndsItsOverlaps) {
   world.setLayersInteract(3, 7, false);
   EXPECT_EQ(step(), Events{entered(1, 2)});
@@ -167,9 +175,11 @@ TEST(TriggerRules, ZeroRotationCountsAsNone) {
   EXPECT_EQ(world.step(std::vector{bar, sphere(2, {1.5f, 0, 0}, 0.3f)}), Events{entered(1, 2)});
 }
 
-TEST(TriggerRules, VeryLargeTriggerStillDetects) {
+TEST(TriggerRules, VeryLargeTriggerFollowsItsMoves) {
   TriggerWorld world;
-  const std::vector<ColliderState> input{asTrigger(box(1, {0, 0, 0}, Vec3(4e6f))), sphere(2, {1e6f, 5, 0}, 1)};
+  std::vector<ColliderState> input{asTrigger(box(1, {1e8f, 0, 0}, Vec3(4e6f))), sphere(2, {1e6f, 5, 0}, 1)};
+  EXPECT_EQ(world.step(input), Events{});
+  input[0].position = {0, 0, 0};
   EXPECT_EQ(world.step(input), Events{entered(1, 2)});
   EXPECT_EQ(world.step(input), Events{});
 }

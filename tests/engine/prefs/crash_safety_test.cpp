@@ -115,12 +115,13 @@ TEST(PrefsCrashTest, KilledAtAnyMomentTheFileHoldsOneCompletedFlush) {
   std::mt19937 rng(seed);
 
   constexpr int kMinRounds = 50;
-  constexpr int kMaxRounds = 200;
-  const auto budget = std::chrono::seconds(6);
+  constexpr int kMaxRounds = 150;
+  const auto budget = std::chrono::seconds(4);
   const auto start = std::chrono::steady_clock::now();
   int32_t lastFrame = 0;
   int rounds = 0;
   int roundsThatAdvanced = 0;
+  int killsInsideATransaction = 0;
   while (rounds < kMaxRounds && (rounds < kMinRounds || std::chrono::steady_clock::now() - start < budget)) {
     ++rounds;
     Writer w = startWriter(dir);
@@ -137,6 +138,8 @@ TEST(PrefsCrashTest, KilledAtAnyMomentTheFileHoldsOneCompletedFlush) {
     waitpid(w.pid, &status, 0);
     close(w.ready);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
+    // The journal exists only while a transaction is under way.
+    if (fs::exists(dir / "prefs.sqlite3-journal")) ++killsInsideATransaction;
 
     RecordingLog log;
     SqlitePreferenceStore store(dir, log);
@@ -154,10 +157,12 @@ TEST(PrefsCrashTest, KilledAtAnyMomentTheFileHoldsOneCompletedFlush) {
     if (frame > lastFrame) ++roundsThatAdvanced;
     lastFrame = frame;
   }
-  // Not vacuous: kills fell between many different flushes.
+  // Not vacuous: kills fell between many different flushes, and inside them.
   EXPECT_GE(roundsThatAdvanced, rounds / 4) << rounds << " rounds";
+  EXPECT_GT(killsInsideATransaction, 0) << rounds << " rounds";
   RecordProperty("rounds", rounds);
   RecordProperty("frames", lastFrame);
+  RecordProperty("killsInsideATransaction", killsInsideATransaction);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct TypedReadCase {
   int32_t asInt;  // expected getInt("k", 7)
   float asFloat;  // expected getFloat("k", 7.5f)
   std::string asString;  // expected getString("k", "dflt")
+  friend void PrintTo(const TypedReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TypedReadTest : public PreferenceStoreTest, public ::testing::WithParamInterface<TypedReadCase> {};

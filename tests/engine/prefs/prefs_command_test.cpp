@@ -38,6 +38,9 @@ struct SetCase {
   std::string key;
   std::string type;
   std::string printed;  // what get prints
+  friend void PrintTo(const SetCase& c, std::ostream* os) {
+    for (const auto& a : c.args) *os << '[' << a << ']';
+  }
 };
 
 class PrefsSetTest : public PrefsCommandTest, public ::testing::WithParamInterface<SetCase> {};
@@ -113,6 +116,7 @@ struct ErrorCase {
   std::vector<std::string> args;
   int code;
   std::string errContains;
+  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PrefsErrorTest : public PrefsCommandTest, public ::testing::WithParamInterface<ErrorCase> {};

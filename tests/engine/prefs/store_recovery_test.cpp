@@ -36,6 +36,7 @@ void writeStoreWith(const fs::path& file, const std::string& rows) {
 struct CorruptFileCase {
   const char* name;
   std::function<void(const fs::path&)> make;
+  friend void PrintTo(const CorruptFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CorruptFileTest : public StoreRecoveryTest, public ::testing::WithParamInterface<CorruptFileCase> {};
@@ -181,6 +182,7 @@ struct BlockedDirectoryCase {
   bool needsNonRoot;
   std::function<void(const fs::path& dir)> block;
   std::function<void(const fs::path& dir)> unblock;
+  friend void PrintTo(const BlockedDirectoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BlockedDirectoryTest : public StoreRecoveryTest, public ::testing::WithParamInterface<BlockedDirectoryCase> {};
@@ -229,6 +231,26 @@ TEST_P(BlockedDirectoryTest, KeepsValuesLogsOnceAndSavesEverythingLater) {
   EXPECT_EQ(reopened.getInt("a"), 1);
   EXPECT_EQ(reopened.getInt("c"), 3);
   EXPECT_EQ(log.errors.size(), 2u);
+}
+
+TEST_F(StoreRecoveryTest, AStoreInAReadOnlyDirectoryIsReadAndSavedOnceWritable) {
+  if (runningAsRoot()) GTEST_SKIP() << "permission bits do not stop root";
+  open()->setInt("k", 1);
+  fs::permissions(dataDir(), fs::perms::owner_read | fs::perms::owner_exec);
+  auto store = open();
+  EXPECT_EQ(store->getInt("k"), 1);
+  store->flush();
+  EXPECT_TRUE(log.errors.empty());
+  store->setInt("k", 2);
+  store->flush();
+  store->flush();
+  EXPECT_EQ(log.errors.size(), 1u);
+  fs::permissions(dataDir(), fs::perms::owner_all);
+  store->flush();
+  EXPECT_FALSE(store->hasPendingChanges());
+  store.reset();
+  EXPECT_EQ(open()->getInt("k"), 2);
+  EXPECT_EQ(log.errors.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
