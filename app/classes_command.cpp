@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "engine/field_json.h"
+#include "engine/files/loader.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ int classesCommand(const host::ScriptRegistry& registry, bool asJson, std::ostre
     nlohmann::json c{{"name", name}, {"kind", cls.isScript ? "script" : "engine component"}};
     c["fields"] = nlohmann::json::array();
     for (const auto& f : cls.fields)
-      c["fields"].push_back({{"name", f.name}, {"type", engine::fieldTypeName(f.type)},
+      c["fields"].push_back({{"name", f.name}, {"type", engine::describeFieldType(f.type)},
                              {"default", engine::fieldToJson(f.get(*sample), f.type)}});
     c["commands"] = nlohmann::json::array();
     for (const auto& cmd : cls.commands)

@@ -39,33 +39,4 @@ json fieldToJson(const host::FieldValue& v, const host::FieldType& type) {
       v.value);
 }
 
-namespace {
-std::string kindName(host::FieldKind k, const host::FieldType& t) {
-  switch (k) {
-    case host::FieldKind::Bool: return "bool";
-    case host::FieldKind::Int: return "int";
-    case host::FieldKind::Float: return "float";
-    case host::FieldKind::String: return "string";
-    case host::FieldKind::Vec2: return "Vec2";
-    case host::FieldKind::Vec3: return "Vec3";
-    case host::FieldKind::Vec4: return "Vec4";
-    case host::FieldKind::Object: return "object";
-    case host::FieldKind::Component: return "component";
-    case host::FieldKind::Template: return "template";
-    case host::FieldKind::Enum: {
-      std::string s = "enum (";
-      for (size_t i = 0; i < t.enumNames.size(); ++i) s += (i ? " | " : "") + t.enumNames[i];
-      return s + ")";
-    }
-    case host::FieldKind::Array: return "array";
-  }
-  return "?";
-}
-}  // namespace
-
-std::string fieldTypeName(const host::FieldType& type) {
-  if (type.kind == host::FieldKind::Array) return "array of " + kindName(type.element, type);
-  return kindName(type.kind, type);
-}
-
 }  // namespace engine

@@ -8,7 +8,5 @@
 namespace engine {
 
 nlohmann::json fieldToJson(const host::FieldValue& value, const host::FieldType& type);
-// Human name of a field type: "float", "Vec3", "enum (Idle | Run)", "array of object".
-std::string fieldTypeName(const host::FieldType& type);
 
 }  // namespace engine

@@ -88,7 +88,7 @@ TEST_F(Commands, CheckReportsEveryProblemWithFileAndPlace) {
 TEST_F(Commands, ClassesListFieldsWithDefaultsAndCommands) {
   std::ostringstream text;
   app::classesCommand(registry, false, text);
-  EXPECT_THAT(text.str(), HasSubstr("BoxCollider (engine component)\n  field center: Vec3 = [0.0,0.0,0.0]\n"));
+  EXPECT_THAT(text.str(), HasSubstr("BoxCollider (engine component)\n  field center: vec3 = [0.0,0.0,0.0]\n"));
   EXPECT_THAT(text.str(), HasSubstr("  command Store(int)\n"));
   std::ostringstream json;
   app::classesCommand(registry, true, json);

@@ -1,5 +1,5 @@
 // The order of the lifecycle moments within a frame and across activation.
-#include "world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace enginetest {
 namespace {

@@ -1,5 +1,5 @@
 // References: the null rule, deferred destruction, copies and look-ups.
-#include "world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace enginetest {
 namespace {

@@ -1,5 +1,5 @@
 // Routines: where in the frame they resume, game time, and when they stop.
-#include "world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace enginetest {
 namespace {

@@ -1,5 +1,5 @@
 // Scene loads: deferred, last request wins, survivors, errors.
-#include "world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace enginetest {
 namespace {

@@ -1,5 +1,5 @@
 // Transforms: world and local values through a hierarchy, re-parenting, axes.
-#include "world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace enginetest {
 namespace {

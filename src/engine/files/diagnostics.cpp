@@ -18,6 +18,7 @@ void Reporter::add(std::string_view where, std::string what) const {
 namespace {
 
 constexpr size_t kMaxShown = 40;
+constexpr size_t kMaxSuggested = 64;  // longer names are not typos of ours
 
 // Cuts at a character boundary so messages stay valid UTF-8.
 std::string shortened(const std::string& text) {
@@ -33,19 +34,17 @@ std::string lowered(std::string_view s) {
   return out;
 }
 
+// Edits between two names, a swap of neighbours counting as one edit.
 size_t editDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i)
     for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
-  }
-  return row[b.size()];
+  return d[a.size()][b.size()];
 }
 
 }  // namespace
@@ -73,6 +72,7 @@ std::string describeJson(const Json& value) {
 }
 
 std::optional<std::string> closestName(std::string_view name, const std::vector<std::string>& candidates) {
+  if (name.size() > kMaxSuggested) return std::nullopt;
   const std::string wanted = lowered(name);
   const size_t limit = std::max<size_t>(1, wanted.size() / 3);
   std::optional<std::string> best;

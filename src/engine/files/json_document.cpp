@@ -3,6 +3,7 @@
 #include <deque>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -40,6 +41,8 @@ size_t tokenStart(std::string_view text, size_t last) {
 // Builds the document from parser events, keeping the first of repeated
 // members and noting where the repeats were.
 class DocumentBuilder : public nlohmann::json_sax<Json> {
+  using MemberList = std::vector<std::pair<const std::string, Json>>;  // what an ordered object is built on
+
  public:
   struct Repeat {
     Json::json_pointer object;
@@ -66,16 +69,17 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   bool end_array() override { return close(); }
 
   bool key(string_t& name) override {
-    Json& object = *open_.back();
     tokens_.push_back(name);
-    pendingDiscarded_ = discarding_.back() || object.contains(name);
+    pendingDiscarded_ = discarding_.back() || !keys_.back().insert(name).second;
     if (pendingDiscarded_) {
       // Repeats inside a discarded value would be placed at the kept one.
       if (!discarding_.back()) repeats.push_back({pointerTo(tokens_.size() - 1), name});
       discarded_.emplace_back();
       pending_ = &discarded_.back();
     } else {
-      pending_ = &object[name];
+      // Appended directly: the key is known to be new, and a lookup would be linear.
+      auto& members = static_cast<MemberList&>(open_.back()->get_ref<Json::object_t&>());
+      pending_ = &members.emplace_back(name, Json()).second;
     }
     return true;
   }
@@ -120,11 +124,13 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     bool discarded = false;
     open_.push_back(place(std::move(container), discarded));
     discarding_.push_back(discarded);
+    keys_.emplace_back();
     return true;
   }
   bool close() {
     open_.pop_back();
     discarding_.pop_back();
+    keys_.pop_back();
     if (!open_.empty()) tokens_.pop_back();
     return true;
   }
@@ -137,6 +143,7 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   std::vector<Json*> open_;          // containers being filled, outermost first
   std::vector<std::string> tokens_;  // where the value being read sits
   std::vector<bool> discarding_;     // parallel to open_: inside a repeated member
+  std::vector<std::unordered_set<std::string>> keys_;  // parallel to open_: member names so far
   Json* pending_ = nullptr;          // slot for the value after a key
   bool pendingDiscarded_ = false;
   std::deque<Json> discarded_;       // values of repeated members
@@ -149,6 +156,8 @@ std::string syntaxDetail(const std::string& text) {
     detail = detail.substr(bracket + 2);
   if (detail.rfind("parse error", 0) == 0)
     if (auto colon = detail.find(": "); colon != std::string::npos) detail = detail.substr(colon + 2);
+  // What was last read may hold broken UTF-8 from the file; the column says enough.
+  if (auto echo = detail.find("; last read: "); echo != std::string::npos) detail.erase(echo);
   return detail;
 }
 
@@ -168,14 +177,19 @@ std::unique_ptr<JsonDocument> JsonDocument::parse(std::string_view text, const R
           ++line;
           lineStart = i + 1;
         }
-      report.add("", fmt::format("invalid JSON at line {}, column {}: {}", line, at - lineStart + 1,
+      // Columns count characters, not bytes, and not a leading byte order mark.
+      if (lineStart == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") lineStart = std::min<size_t>(3, at);
+      size_t column = 1;
+      for (size_t i = lineStart; i < at; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+      report.add("", fmt::format("invalid JSON at line {}, column {}: {}", line, column,
                                  syntaxDetail(builder.errorText)));
     } else {
       report.add("", "invalid JSON");
     }
     return nullptr;
   }
-  auto doc = std::unique_ptr<JsonDocument>(new JsonDocument());
+  auto doc = std::make_unique<JsonDocument>();
   doc->root_ = std::move(builder.root);
   for (auto& repeat : builder.repeats) {
     if (!doc->root_.contains(repeat.object)) continue;

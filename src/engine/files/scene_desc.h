@@ -16,7 +16,7 @@ namespace engine {
 // One problem found in a file: which file, where in it, and what is wrong.
 struct Diagnostic {
   std::string file;
-  std::string where;  // object path and field, e.g. "Canvas/Start: Door.speed"
+  std::string where;  // object path and field, e.g. "Canvas/Start component 0 (Door).speed"
   std::string what;
   std::string formatted() const { return file + ": " + (where.empty() ? "" : where + ": ") + what; }
 };

@@ -79,6 +79,9 @@ void SqlitePreferenceStore::deleteKey(std::string_view key) {
 }
 
 void SqlitePreferenceStore::deleteAll() {
+  // Nothing held and no file: there is nothing to delete, and no reason to
+  // create the directory.
+  if (values_.empty() && pending_.empty() && !pathExists(file())) return;
   values_.clear();
   pending_.keys.clear();
   pending_.clearAll = true;

@@ -11,6 +11,9 @@
 //   memory and every flush tries again; nothing is lost. The error line is
 //   written when saving starts to fail, not again while it keeps failing, and
 //   again only after a save has succeeded and a later one fails.
+// - A file that cannot be read for another reason (permissions, a lock held
+//   too long) is left in place: the run starts without its values, and later
+//   flushes write their changes into it.
 #include <cstdint>
 #include <filesystem>
 #include <map>

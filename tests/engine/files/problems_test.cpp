@@ -152,6 +152,8 @@ const std::vector<BrokenCase> kBrokenCases = {
      kScene, "", {"invalid JSON at line 4, column 18"}},
     {"SceneSyntaxErrorOnFirstLine", {{kScene, R"({"name" "Main"})"}}, kScene, "",
      {"invalid JSON at line 1, column 9"}},
+    {"SceneSyntaxErrorColumnCountsCharacters", {{kScene, "\xEF\xBB\xBF{\"name\": \"Gr\xC3\xB6\xC3\x9F" "e\" \"x\"}"}},
+     kScene, "", {"invalid JSON at line 1, column 18"}},
     {"SceneTruncated", {{kScene, "{\"name\": \"Main\",\n \"objects\": ["}}, kScene, "",
      {"invalid JSON at line 2"}},
     {"SceneNumberOverflow", scene(R"({"name": "Probe", "position": [1e400, 0, 0]})"), kScene, "",

@@ -20,6 +20,10 @@ struct TriggerFlagsCase {
   bool reported;
 };
 
+void PrintTo(const TriggerFlagsCase& c, std::ostream* os) {
+  *os << "first trigger " << c.firstIsTrigger << ", second trigger " << c.secondIsTrigger;
+}
+
 class TriggerFlags : public testing::TestWithParam<TriggerFlagsCase> {};
 
 TEST_P(TriggerFlags, OnlyPairsWithATriggerAreReported) {
@@ -50,6 +54,8 @@ struct LayerCase {
   bool reported;
 };
 
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
+
 class LayerSwitch : public testing::TestWithParam<LayerCase> {};
 
 TEST_P(LayerSwitch, PairIsReportedUnlessItsLayersAreSwitchedOff) {
@@ -64,7 +70,7 @@ TEST_P(LayerSwitch, PairIsReportedUnlessItsLayersAreSwitchedOff) {
 INSTANTIATE_TEST_SUITE_P(Layers, LayerSwitch,
                          testing::Values(LayerCase{"ThisPair", 3, 5, false}, LayerCase{"ThisPairReversed", 5, 3, false},
                                          LayerCase{"OtherPair", 3, 4, true},
-                                         LayerCase{"SameLayerOfOne", 3, 3, true},
+                                         LayerCase{"OneLayerWithItself", 3, 3, true},
                                          LayerCase{"OutOfRangeIgnored", -1, 40, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -114,13 +120,14 @@ TEST_F(LayerChanges, TriggerFlagChangeStartsAndEndsTheOverlap) {
 
 TEST(SharedIds, CollidersWithOneIdNeverPairAndMergeTheirOverlaps) {
   TriggerWorld world;
-  std::vector<ColliderState> input{asTrigger(sphere(7, {0, 0, 0}, 1)), asTrigger(sphere(7, {0.5f, 0, 0}, 1)),
-                                   sphere(8, {0.25f, 0, 0}, 0.5f)};
+  std::vector<ColliderState> input{asTrigger(sphere(7, {0, 0, 0}, 1)), sphere(8, {0.25f, 0, 0}, 0.5f),
+                                   asTrigger(sphere(7, {0.5f, 0, 0}, 1))};
+  // The id's first place in the input decides the order.
   EXPECT_EQ(world.step(input), Events{entered(7, 8)});
   // One of the two still overlaps, so the pair goes on.
   input[0].position = {10, 0, 0};
   EXPECT_EQ(world.step(input), Events{});
-  input[1].position = {-10, 0, 0};
+  input[2].position = {-10, 0, 0};
   EXPECT_EQ(world.step(input), Events{exited(7, 8)});
 }
 
@@ -128,6 +135,8 @@ struct UnusableCase {
   const char* name;
   ColliderState collider;
 };
+
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableCollider : public testing::TestWithParam<UnusableCase> {};
 

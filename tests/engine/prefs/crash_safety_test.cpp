@@ -127,16 +127,18 @@ TEST(PrefsCrashTest, KilledAtAnyMomentTheFileHoldsOneCompletedFlush) {
     Writer w = startWriter(dir);
     // Half the kills land anywhere (start-up, recovery of the previous
     // kill's journal), half while flushes are running.
+    bool ready = true;
     if (rng() % 2 == 0) {
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
     } else {
-      ASSERT_TRUE(waitUntilReady(w.ready, 20000)) << "writer never finished a flush";
+      ready = waitUntilReady(w.ready, 20000);
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10000));
     }
     kill(w.pid, SIGKILL);
     int status = 0;
     waitpid(w.pid, &status, 0);
     close(w.ready);
+    ASSERT_TRUE(ready) << "writer never finished a flush";
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
     // The journal exists only while a transaction is under way.
     if (fs::exists(dir / "prefs.sqlite3-journal")) ++killsInsideATransaction;

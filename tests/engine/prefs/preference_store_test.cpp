@@ -191,6 +191,7 @@ TEST_F(PreferenceStoreTest, ARunThatNeverWritesCreatesNothing) {
     auto store = open();
     EXPECT_EQ(store->getInt("k", 1), 1);
     store->deleteKey("k");
+    store->deleteAll();
     store->flush();
   }
   EXPECT_FALSE(fs::exists(tmp.path() / "data"));

@@ -1,0 +1,34 @@
+#pragma once
+// Three small script types whose every-frame step adds a different constant
+// to a shared sink, reached through a pointer so the work cannot be
+// optimised away.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "host/registry.h"
+
+namespace bench {
+
+class CountingScript : public host::SceneScript {
+ public:
+  int64_t* sink = nullptr;
+};
+
+template <int64_t Step>
+class Counter final : public CountingScript {
+ public:
+  void onFrame() override { *sink += Step; }
+};
+
+// Object i of a scene carries kCounterNames[i % 3], which adds kCounterSteps[i % 3].
+inline const std::array<std::string, 3> kCounterNames = {"CounterBy1", "CounterBy2", "CounterBy3"};
+inline constexpr std::array<int64_t, 3> kCounterSteps = {1, 2, 3};
+
+inline void registerCounters(host::ScriptRegistry& registry) {
+  registry.add<Counter<kCounterSteps[0]>>(kCounterNames[0]);
+  registry.add<Counter<kCounterSteps[1]>>(kCounterNames[1]);
+  registry.add<Counter<kCounterSteps[2]>>(kCounterNames[2]);
+}
+
+}  // namespace bench
