@@ -16,7 +16,7 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 
 demo: release
-	build/release/app/eightworlds run game/project.json
+	scripts/demo build/release/app/eightworlds build/demo-data
 
 test: asan
 	ctest --preset asan -j $(JOBS)

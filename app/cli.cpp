@@ -28,6 +28,7 @@ int runCli(int argc, char** argv, const host::ScriptRegistry& registry) {
   runCmd->add_option("--dt", run.dt, "Seconds per frame (default 1/60)")->check(CLI::Range(1e-6, 10.0));
   runCmd->add_option("--data-dir", run.dataDir, "Persistent data directory");
   runCmd->add_option("--scenario", run.scenario, "Play this scenario's steps");
+  runCmd->add_flag("--summary", run.summary, "Print the stored preferences and the application state at the end");
 
   std::filesystem::path checkProject;
   auto* checkCmd = cli.add_subcommand("check", "Report every problem in a project's files");

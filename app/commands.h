@@ -17,6 +17,7 @@ struct RunArgs {
   double dt = 1.0 / 60.0;
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> scenario;
+  bool summary = false;  // print the stored state and the application state at the end
 };
 
 int runCommand(const RunArgs& args, const host::ScriptRegistry& registry);

@@ -15,6 +15,26 @@ void printNote(const std::string& note) { std::cerr << "note: " << note << '\n';
 void printProblems(const std::vector<engine::Diagnostic>& problems) {
   for (auto& p : problems) std::cerr << "error: " << p.formatted() << '\n';
 }
+
+void printSummary(engine::Session& session) {
+  engine::World& world = session.world();
+  const auto entries = session.prefs().entries();
+  std::cout << "summary: data directory " << session.dataDir().string() << '\n';
+  std::cout << "summary: " << entries.size() << " stored preferences\n";
+  for (const auto& e : entries) {
+    std::string value;
+    if (auto* i = std::get_if<int32_t>(&e.value)) value = fmt::format("int {}", *i);
+    else if (auto* f = std::get_if<float>(&e.value)) value = fmt::format("float {}", *f);
+    else value = "string " + nlohmann::json(std::get<std::string>(e.value)).dump();
+    std::cout << "summary:   " << e.key << " = " << value << '\n';
+  }
+  const auto& app = world.application();
+  const int32_t q = app.qualityLevel();
+  std::cout << fmt::format("summary: scene {} (index {}) after {} frames; target frame rate {}; quality {} ({}); time scale {}\n",
+                           world.activeSceneName(), world.activeSceneIndex(), world.clock().frameCount(),
+                           app.targetFrameRate(), q, app.qualityNames().empty() ? "" : app.qualityNames()[static_cast<size_t>(q)],
+                           world.clock().timeScale());
+}
 }  // namespace
 
 int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
@@ -39,6 +59,10 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
     play.note = printNote;
     play.stopAtFirstFailure = false;
     play.maxFrames = args.frames;
+    play.atEnd = [&](engine::Session& session) {
+      if (session.world().quitRequested()) printNote("quit");
+      if (args.summary) printSummary(session);
+    };
     const auto outcome = engine::playScenario(scenario, play);
     for (auto& f : outcome.failures) std::cerr << "error: scenario " << scenario.name << ": " << f << '\n';
     return outcome.passed ? 0 : 1;
@@ -67,6 +91,7 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
   while (!world.quitRequested() && (!args.frames || world.clock().frameCount() < *args.frames))
     world.frame(args.dt, noInput);
   if (world.quitRequested()) printNote("quit");
+  if (args.summary) printSummary(session);
   world.shutdown();
   return 0;
 }

@@ -88,7 +88,8 @@ class CounterWorld {
 void finish(benchmark::State& state, const CounterWorld& w, int64_t passes) {
   if (w.sink != w.perFrame() * passes)
     state.SkipWithError("the sink does not match the number of every-frame steps run");
-  if (w.errorsLogged()) state.SkipWithError("the engine logged lines");
+  else if (w.errorsLogged())
+    state.SkipWithError("the engine logged lines");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -146,7 +147,7 @@ void BM_ColliderCastLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(colliders);
   }
   if (colliders != 0) state.SkipWithError("a script was taken for a collider");
-  finish(state, w, 0);
+  else finish(state, w, 0);
 }
 
 void objectCounts(benchmark::internal::Benchmark* b) {

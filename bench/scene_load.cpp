@@ -207,7 +207,10 @@ void startWorld(benchmark::State& state, Variant variant) {
     const auto begin = Clock::now();
     run->world->start(0);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
-    if (!run->log.lines().empty()) state.SkipWithError("the engine logged lines");
+    if (!run->log.lines().empty()) {
+      state.SkipWithError("the engine logged lines");
+      break;
+    }
   }
   itemsPerObject(state);
 }
@@ -231,8 +234,10 @@ void unloadScene(benchmark::State& state, Variant variant) {
     run->world->load(1);
     run->world->frame(1.0 / 60, {});
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
-    if (!run->world->roots().empty() || run->world->routines().liveCount() != 0)
+    if (!run->world->roots().empty() || run->world->routines().liveCount() != 0) {
       state.SkipWithError("the scene did not unload");
+      break;
+    }
   }
   itemsPerObject(state);
 }

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Session;
+
 using PrefValue = std::variant<int32_t, float, std::string>;
 
 struct ScenarioStep {
@@ -65,6 +67,7 @@ struct PlayOptions {
   // temporary one (tests), or else the project's usual one.
   bool temporaryDataDir = true;
   std::optional<int64_t> maxFrames;  // stop running frames after this many
+  std::function<void(Session&)> atEnd;  // called after the last step, before shutdown
 };
 
 // Plays the scenario in a fresh run.

@@ -316,6 +316,7 @@ ScenarioOutcome playScenario(const Scenario& sc, const PlayOptions& opt) {
   }
   world.start(start);
   Player(sc, opt, session).run(out);
+  if (opt.atEnd) opt.atEnd(session);
   world.shutdown();
   return out;
 }
