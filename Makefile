@@ -23,6 +23,7 @@ test: asan
 
 bench: release
 	build/release/bench/frame_loop
+	build/release/bench/scene_load
 
 clean:
 	rm -rf build

@@ -135,21 +135,6 @@ void BM_EngineFrameNoScripts(benchmark::State& state) {
   finish(state, w, static_cast<int64_t>(state.iterations()));
 }
 
-// E: the engine's per-step look for colliders alone (physics steps visit
-// every component of every active object and ask whether it is a collider),
-// as a plain loop over the same components.
-void BM_ColliderCastLoop(benchmark::State& state) {
-  CounterWorld w(state.range(0), true);
-  const std::vector<host::Component*> components(w.scripts().begin(), w.scripts().end());
-  int64_t colliders = 0;
-  for (auto _ : state) {
-    for (host::Component* c : components) colliders += dynamic_cast<host::Collider*>(c) != nullptr;
-    benchmark::DoNotOptimize(colliders);
-  }
-  if (colliders != 0) state.SkipWithError("a script was taken for a collider");
-  else finish(state, w, 0);
-}
-
 void objectCounts(benchmark::internal::Benchmark* b) {
   b->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 }
@@ -158,7 +143,6 @@ BENCHMARK(BM_EngineFrame)->Apply(objectCounts);
 BENCHMARK(BM_VirtualLoopFrame)->Apply(objectCounts);
 BENCHMARK(BM_VirtualLoopEveryMoment)->Apply(objectCounts);
 BENCHMARK(BM_EngineFrameNoScripts)->Apply(objectCounts);
-BENCHMARK(BM_ColliderCastLoop)->Apply(objectCounts);
 
 }  // namespace
 

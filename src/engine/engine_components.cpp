@@ -1,6 +1,7 @@
 #include "engine/engine_components.h"
 
 #include "host/collider.h"
+#include "host/ui.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("height", &host::CapsuleCollider::height)
       .field("isTrigger", &host::CapsuleCollider::isTrigger);
   registry.add<host::Camera>("Camera", false);
+  registry.add<host::Text>("Text", false).field("text", &host::Text::text);
 }
 
 }  // namespace engine

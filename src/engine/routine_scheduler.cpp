@@ -24,7 +24,6 @@ host::RoutineId RoutineScheduler::start(host::SceneScript& owner, host::Resumabl
   ++depth_;
   resume(*byId_.at(id));
   --depth_;
-  compact();
   return {id};
 }
 
@@ -41,13 +40,13 @@ host::RoutineId RoutineScheduler::start(host::SceneScript& owner, std::string_vi
 void RoutineScheduler::stop(host::RoutineId id) {
   auto it = byId_.find(id.value);
   if (it != byId_.end()) kill(*it->second);
-  compact();
 }
 
 void RoutineScheduler::stopAll(host::SceneScript& owner) {
-  for (auto& e : entries_)
-    if (e->owner == &owner) kill(*e);
-  compact();
+  auto it = byOwner_.find(&owner);
+  if (it == byOwner_.end()) return;
+  for (uint64_t id : std::vector<uint64_t>(it->second))
+    if (auto e = byId_.find(id); e != byId_.end()) kill(*e->second);
 }
 
 uint64_t RoutineScheduler::add(host::SceneScript& owner, host::ResumableRoutine::Handle h, uint64_t parent) {
@@ -58,6 +57,7 @@ uint64_t RoutineScheduler::add(host::SceneScript& owner, host::ResumableRoutine:
   e->handle = h;
   e->parent = parent;
   byId_[e->id] = e.get();
+  byOwner_[&owner].push_back(e->id);
   entries_.push_back(std::move(e));
   return nextId_ - 1;
 }
@@ -85,8 +85,8 @@ void RoutineScheduler::resume(Entry& e) {
   e.suspendedFrame = clock_.frameCount();
   if (e.wait == host::WaitKind::Seconds) e.wakeTime = clock_.preciseGameTime() + promise.seconds;
   if (e.wait == host::WaitKind::Routine) {
-    const uint64_t child = add(*e.owner, std::exchange(promise.child, {}), e.id);
-    resume(*byId_.at(child));
+    e.child = add(*e.owner, std::exchange(promise.child, {}), e.id);
+    resume(*byId_.at(e.child));
   }
 }
 
@@ -99,18 +99,30 @@ void RoutineScheduler::finish(Entry& e) {
 
 void RoutineScheduler::kill(Entry& e) {
   e.dead = true;
+  anyDead_ = true;
   if (e.running || !e.handle) return;  // destroyed once it suspends
   e.handle.destroy();
   e.handle = {};
-  // A routine that was waiting on this one is stopped with it.
-  for (auto& other : entries_)
-    if (other->parent == e.id && !other->dead) kill(*other);
+  // The routine this one was waiting on is stopped with it.
+  if (auto it = byId_.find(e.child); it != byId_.end() && !it->second->dead) kill(*it->second);
 }
 
 void RoutineScheduler::compact() {
-  if (depth_ > 0) return;
-  for (auto& e : entries_)
-    if (e->dead && !e->running) byId_.erase(e->id);
+  if (depth_ > 0 || !anyDead_) return;
+  anyDead_ = false;
+  for (auto& e : entries_) {
+    if (!e->dead) continue;
+    if (e->running) {
+      anyDead_ = true;
+      continue;
+    }
+    byId_.erase(e->id);
+    auto owner = byOwner_.find(e->owner);
+    if (owner != byOwner_.end()) {
+      std::erase(owner->second, e->id);
+      if (owner->second.empty()) byOwner_.erase(owner);
+    }
+  }
   std::erase_if(entries_, [](const auto& e) { return e->dead && !e->running; });
 }
 

@@ -41,6 +41,7 @@ class RoutineScheduler final : public host::Routines {
     double wakeTime = 0;
     int64_t suspendedFrame = 0;
     uint64_t parent = 0;  // routine waiting for this one to end
+    uint64_t child = 0;   // routine this one waits for
     bool running = false;
     bool dead = false;
   };
@@ -49,6 +50,8 @@ class RoutineScheduler final : public host::Routines {
   void resume(Entry& e);
   void finish(Entry& e);
   void kill(Entry& e);
+  // Drops stopped and finished routines; runs after each resume pass, so
+  // stopping many routines at once stays linear.
   void compact();
   template <class Due>
   void resumeWhere(Due due);
@@ -59,6 +62,8 @@ class RoutineScheduler final : public host::Routines {
   ErrorSink onError_;
   std::vector<std::unique_ptr<Entry>> entries_;
   std::unordered_map<uint64_t, Entry*> byId_;
+  std::unordered_map<const host::SceneScript*, std::vector<uint64_t>> byOwner_;
+  bool anyDead_ = false;
   uint64_t nextId_ = 1;
   int depth_ = 0;  // nesting of resume calls; compaction waits until 0
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/collider.h"
 #include "host/component.h"
 #include "host/registry.h"
 
@@ -17,6 +18,7 @@ struct ComponentRecord {
   std::unique_ptr<host::Component> component;
   const host::ClassDescription* cls = nullptr;
   host::SceneScript* script = nullptr;  // the component, when it is a script
+  host::Collider* collider = nullptr;   // the component, when it is a collider
   uint64_t id = 0;                      // unique for the run
   bool created = false;                 // onCreate has run
   bool firstFrameDone = false;

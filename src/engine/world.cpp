@@ -46,6 +46,8 @@ World::World(WorldOptions options)
   host_.prefs = options_.prefs;
   host_.routines = &routines_;
   host_.processValues = &processValues_;
+  host_.saveFiles = options_.saveFiles;
+  host_.ads = options_.ads;
 }
 
 World::~World() = default;
@@ -53,8 +55,8 @@ World::~World() = default;
 // ---------------------------------------------------------------------------
 // The frame. Every frame runs these steps in this order:
 //  1. input for the frame is sampled;
-//  2. events that arrived between frames are delivered (controls, scenario
-//     steps);
+//  2. events that arrived between frames are delivered (advertising
+//     callbacks, then controls and scenario steps);
 //  3. first-frame steps of scripts that have not had theirs;
 //  4. the physics steps that fall due (fixed step on scaled time): each runs
 //     the physics-step handlers, then detects and reports trigger events;
@@ -74,6 +76,7 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
   clock_.beginFrame(seconds);
   input_.sample(input);
 
+  for (auto& deliver : options_.betweenFrames) deliver();
   if (events) events();
 
   if (auto order = scriptOrder()) {
@@ -145,10 +148,13 @@ void World::forEachStartedScript(const char* moment, F&& f) {
 std::shared_ptr<const std::vector<World::ScriptEntry>> World::scriptOrder() {
   if (orderDirty_ || !order_) {
     auto order = std::make_shared<std::vector<ScriptEntry>>();
+    colliderOrder_.clear();
     for (EngineObject* root : roots())
       visitTree(*root, [&](EngineObject& o) {
-        for (auto& r : o.records())
+        for (auto& r : o.records()) {
           if (r->script) order->push_back({r.get(), host::Ref<host::Component>(r->component.get())});
+          if (r->collider) colliderOrder_.push_back(r.get());
+        }
       });
     order_ = std::move(order);
     orderDirty_ = false;
@@ -159,39 +165,37 @@ std::shared_ptr<const std::vector<World::ScriptEntry>> World::scriptOrder() {
 void World::physicsStep() {
   forEachStartedScript("onPhysicsStep", [](host::SceneScript& s) { s.onPhysicsStep(); });
 
+  scriptOrder();  // brings colliderOrder_ up to date; nothing is freed during the step
   std::vector<ColliderState> states;
   collidersById_.clear();
-  for (EngineObject* root : roots())
-    visitTree(*root, [&](EngineObject& o) {
-      if (!o.activeInHierarchy()) return;
-      for (auto& r : o.records()) {
-        auto* c = dynamic_cast<host::Collider*>(r->component.get());
-        if (!c || !c->enabled()) continue;
-        ColliderState s{};
-        s.id = r->id;
-        s.position = o.position();
-        s.rotation = o.rotation();
-        s.scale = o.lossyScale();
-        s.center = c->center;
-        s.isTrigger = c->isTrigger;
-        s.layer = o.layer();
-        if (auto* box = dynamic_cast<host::BoxCollider*>(c)) {
-          s.shape = ColliderShape::Box;
-          s.size = box->size;
-        } else if (auto* sphere = dynamic_cast<host::SphereCollider*>(c)) {
-          s.shape = ColliderShape::Sphere;
-          s.radius = sphere->radius;
-        } else if (auto* capsule = dynamic_cast<host::CapsuleCollider*>(c)) {
-          s.shape = ColliderShape::Capsule;
-          s.radius = capsule->radius;
-          s.height = capsule->height;
-        } else {
-          continue;
-        }
-        states.push_back(s);
-        collidersById_[r->id] = r.get();
-      }
-    });
+  for (ComponentRecord* r : colliderOrder_) {
+    const host::Collider* c = r->collider;
+    const auto& o = static_cast<const EngineObject&>(c->object());
+    if (!o.activeInHierarchy() || !c->enabled()) continue;
+    ColliderState s{};
+    s.id = r->id;
+    s.position = o.position();
+    s.rotation = o.rotation();
+    s.scale = o.lossyScale();
+    s.center = c->center;
+    s.isTrigger = c->isTrigger;
+    s.layer = o.layer();
+    if (auto* box = dynamic_cast<const host::BoxCollider*>(c)) {
+      s.shape = ColliderShape::Box;
+      s.size = box->size;
+    } else if (auto* sphere = dynamic_cast<const host::SphereCollider*>(c)) {
+      s.shape = ColliderShape::Sphere;
+      s.radius = sphere->radius;
+    } else if (auto* capsule = dynamic_cast<const host::CapsuleCollider*>(c)) {
+      s.shape = ColliderShape::Capsule;
+      s.radius = capsule->radius;
+      s.height = capsule->height;
+    } else {
+      continue;
+    }
+    states.push_back(s);
+    collidersById_[r->id] = r;
+  }
 
   for (const TriggerEvent& ev : triggers_.step(states)) {
     ComponentRecord* a = collidersById_.at(ev.a);
@@ -243,6 +247,7 @@ ComponentRecord& World::addComponent(EngineObject& object, const host::ClassDesc
   r->component = cls.create();
   r->cls = &cls;
   r->script = dynamic_cast<host::SceneScript*>(r->component.get());
+  r->collider = dynamic_cast<host::Collider*>(r->component.get());
   r->id = nextComponentId_++;
   r->component->attach(object, host_, cls.name);
   r->component->bindSlot(slots_.acquire(static_cast<host::Referable*>(r->component.get())));
@@ -268,7 +273,13 @@ EngineObject& World::buildTree(const ObjectDesc& desc, EngineObject* parent, Bui
 }
 
 void World::fillFields(const Built& made, const std::vector<EngineObject*>& pathRoots) {
-  const auto resolve = [&](std::string_view path) { return host::Ref<host::SceneObject>(findUnder(pathRoots, path)); };
+  // Roots by name, in order, so that each reference looks at its own root only.
+  std::unordered_map<std::string_view, std::vector<EngineObject*>> rootsByName;
+  for (EngineObject* r : pathRoots) rootsByName[r->name()].push_back(r);
+  const auto resolve = [&](std::string_view path) {
+    auto it = rootsByName.find(path.substr(0, path.find('/')));
+    return host::Ref<host::SceneObject>(it == rootsByName.end() ? nullptr : findUnder(it->second, path));
+  };
   for (auto [object, desc] : made)
     for (size_t i = 0; i < desc->components.size(); ++i) {
       host::Component& component = *object->records()[i]->component;

@@ -28,6 +28,11 @@ struct WorldOptions {
   std::string dataDir;
   GameLog* log = nullptr;
   std::function<void(const std::string&)> note;  // the engine's own notes
+  host::SaveFiles* saveFiles = nullptr;
+  host::AdNetwork* ads = nullptr;
+  // Deliver what arrived between frames (advertising callbacks and the like),
+  // called where the frame delivers events.
+  std::vector<std::function<void()>> betweenFrames;
 };
 
 class World final : public host::Scenes {
@@ -134,6 +139,7 @@ class World final : public host::Scenes {
   std::vector<EngineObject*> sceneRoots_;
   int32_t sceneIndex_ = -1;
   std::shared_ptr<const std::vector<ScriptEntry>> order_;
+  std::vector<ComponentRecord*> colliderOrder_;  // rebuilt with order_
   bool orderDirty_ = true;
   std::vector<host::Ref<host::SceneObject>> pendingDestroy_;
   std::vector<host::Ref<host::Component>> pendingComponentDestroy_;

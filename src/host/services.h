@@ -146,6 +146,9 @@ class ProcessValues {
   std::unordered_map<std::type_index, std::shared_ptr<void>> values_;
 };
 
+class AdNetwork;
+class SaveFiles;
+
 struct Host {
   Scenes* scenes = nullptr;
   Time* time = nullptr;
@@ -155,6 +158,8 @@ struct Host {
   PreferenceStore* prefs = nullptr;
   Routines* routines = nullptr;
   ProcessValues* processValues = nullptr;
+  SaveFiles* saveFiles = nullptr;
+  AdNetwork* ads = nullptr;
 };
 
 }  // namespace host

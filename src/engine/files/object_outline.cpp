@@ -72,7 +72,8 @@ PathLookup lookUpPath(const std::vector<ObjectOutline>& roots, std::string_view 
                             walked, segment);
       return result;
     }
-    walked += (walked.empty() ? "" : "/") + std::string(segment);
+    if (!walked.empty()) walked += '/';
+    walked += segment;
     if (slash == std::string_view::npos) {
       result.target = found;
       return result;

@@ -28,7 +28,12 @@ std::string escapeText(std::string_view text) {
   return out;
 }
 
-std::string quoteText(std::string_view text) { return "\"" + escapeText(text) + "\""; }
+std::string quoteText(std::string_view text) {
+  std::string out = "\"";
+  out += escapeText(text);
+  out += '"';
+  return out;
+}
 
 std::string formatPrefValue(const PrefValue& value) {
   if (const auto* i = std::get_if<int32_t>(&value)) return fmt::format("{}", *i);
