@@ -1,6 +1,7 @@
 #include "engine/engine_components.h"
 
 #include "host/collider.h"
+#include "host/audio.h"
 #include "host/ui.h"
 
 namespace engine {
@@ -21,6 +22,26 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("isTrigger", &host::CapsuleCollider::isTrigger);
   registry.add<host::Camera>("Camera", false);
   registry.add<host::Text>("Text", false).field("text", &host::Text::text);
+  registry.add<host::Image>("Image", false);
+  registry.add<host::Canvas>("Canvas", false);
+  registry.add<host::RectTransform>("RectTransform", false)
+      .field("anchorMin", &host::RectTransform::anchorMin)
+      .field("anchorMax", &host::RectTransform::anchorMax)
+      .field("pivot", &host::RectTransform::pivot)
+      .field("anchoredPosition", &host::RectTransform::anchoredPosition)
+      .field("sizeDelta", &host::RectTransform::sizeDelta);
+  registry.add<host::Button>("Button", false)
+      .binding("onClick", &host::Button::onClick, std::nullopt)
+      .field("interactable", &host::Button::interactable);
+  registry.add<host::Slider>("Slider", false)
+      .field("minValue", &host::Slider::minValue)
+      .field("maxValue", &host::Slider::maxValue)
+      .field("value", &host::Slider::value)
+      .binding("onValueChanged", &host::Slider::onValueChanged, host::FieldKind::Float);
+  registry.add<host::Scrollbar>("Scrollbar", false)
+      .field("value", &host::Scrollbar::value)
+      .binding("onValueChanged", &host::Scrollbar::onValueChanged, host::FieldKind::Float);
+  registry.add<host::AudioSource>("AudioSource", false).field("volume", &host::AudioSource::volume);
 }
 
 }  // namespace engine

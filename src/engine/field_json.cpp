@@ -28,6 +28,13 @@ json fieldToJson(const host::FieldValue& v, const host::FieldType& type) {
           return o ? json(pathOf(*o)) : json(nullptr);
         } else if constexpr (std::is_same_v<T, host::TemplateRef>) {
           return x.name;
+        } else if constexpr (std::is_same_v<T, host::Ref<host::Referable>>) {
+          auto* asset = dynamic_cast<const host::Asset*>(x.get());
+          return asset ? json(asset->name()) : json(nullptr);
+        } else if constexpr (std::is_same_v<T, host::CommandBinding>) {
+          if (x.empty()) return nullptr;
+          auto* o = x.target ? dynamic_cast<const EngineObject*>(&x.target->object()) : nullptr;
+          return json{{"target", o ? json(pathOf(*o)) : json(nullptr)}, {"command", x.command}};
         } else if constexpr (std::is_same_v<T, host::FieldArray>) {
           json a = json::array();
           for (auto& e : x) a.push_back(fieldToJson(e, type));

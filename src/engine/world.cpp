@@ -36,7 +36,8 @@ World::World(WorldOptions options)
     : options_(std::move(options)),
       app_(options_.project.qualityLevels, options_.dataDir),
       routines_(clock_, *options_.registry, *options_.log,
-                [this](host::SceneScript& owner, std::exception_ptr e) { reportError(owner, "routine", e); }) {
+                [this](host::SceneScript& owner, std::exception_ptr e) { reportError(owner, "routine", e); }),
+      assets_(options_.project.assets, slots_) {
   clock_.setFixedDelta(options_.project.fixedTimestep);
   host_.scenes = this;
   host_.time = &clock_;
@@ -48,6 +49,8 @@ World::World(WorldOptions options)
   host_.processValues = &processValues_;
   host_.saveFiles = options_.saveFiles;
   host_.ads = options_.ads;
+  host_.ui = &ui_;
+  host_.scoreSum = &scoreSum_;
 }
 
 World::~World() = default;
@@ -113,15 +116,6 @@ void World::start(int32_t sceneIndex) { loadNow(sceneIndex); }
 void World::shutdown() {
   for (EngineObject* root : roots()) teardown(*root);
   if (options_.flushPrefs) options_.flushPrefs();
-}
-
-template <class F>
-void World::call(ComponentRecord& r, const char* moment, F&& f) {
-  try {
-    f(*r.script);
-  } catch (...) {
-    reportError(*r.component, moment, std::current_exception());
-  }
 }
 
 void World::reportError(host::Component& where, const char* moment, std::exception_ptr error) {
@@ -280,11 +274,12 @@ void World::fillFields(const Built& made, const std::vector<EngineObject*>& path
     auto it = rootsByName.find(path.substr(0, path.find('/')));
     return host::Ref<host::SceneObject>(it == rootsByName.end() ? nullptr : findUnder(it->second, path));
   };
+  const auto resolveAsset = [this](std::string_view member, std::string_view name) { return assets_.find(member, name); };
   for (auto [object, desc] : made)
     for (size_t i = 0; i < desc->components.size(); ++i) {
       host::Component& component = *object->records()[i]->component;
       for (const auto& [field, json] : desc->components[i].fields)
-        field->set(component, toFieldValue(field->type, json, resolve));
+        field->set(component, toFieldValue(field->type, json, resolve, resolveAsset));
     }
 }
 

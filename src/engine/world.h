@@ -8,14 +8,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/files/scene_desc.h"
 #include "engine/frame_state.h"
 #include "engine/log.h"
 #include "engine/physics/trigger_world.h"
 #include "engine/routine_scheduler.h"
+#include "engine/score_sum_kit.h"
 #include "engine/scene_object.h"
 #include "engine/slot_pool.h"
 #include "host/registry.h"
+#include "host/ui.h"
 
 namespace engine {
 
@@ -86,6 +89,17 @@ class World final : public host::Scenes {
   // of the active scene); creation and enabling run at once.
   EngineObject* instantiate(const ObjectDesc& desc, EngineObject* parent,
                             std::optional<std::pair<host::Vec3, host::Quat>> worldPose = std::nullopt);
+  // The user interface, as a finger or mouse uses it: a press goes to the
+  // topmost element under the point that takes pointer events; drags and
+  // the release go to the element that took the press.
+  void pointerDown(host::Vec2 at);
+  void pointerDrag(host::Vec2 at);
+  void pointerUp(host::Vec2 at);
+  // Clicks the object's button; false when it has no enabled, interactable button.
+  bool click(EngineObject& object);
+  ProjectAssets& assets() { return assets_; }
+  ScoreSumKit& scoreSum() { return scoreSum_; }
+
   // Every scene load requested so far, by index, in order; when several
   // are requested in one frame only the last is carried out.
   const std::vector<int32_t>& loadRequests() const { return loadRequests_; }
@@ -95,6 +109,19 @@ class World final : public host::Scenes {
   void reparent(EngineObject& object, EngineObject* newParent);
 
  private:
+  class UiService final : public host::Ui {
+   public:
+    explicit UiService(World& world) : world_(world) {}
+    void invoke(const host::CommandBinding& binding, const std::optional<float>& arg) override;
+    host::Vec2 screenSize() const override { return world_.options_.project.screenSize; }
+
+   private:
+    World& world_;
+  };
+  EngineObject* elementAt(host::Vec2 at);
+  template <class F>
+  void toPointerHandlers(EngineObject& element, const char* moment, F&& f);
+
   struct ScriptEntry {
     ComponentRecord* record;
     host::Ref<host::Component> ref;
@@ -133,6 +160,11 @@ class World final : public host::Scenes {
   host::ProcessValues processValues_;
   host::Host host_;
   TriggerWorld triggers_;
+  ProjectAssets assets_;
+  ScoreSumKit scoreSum_;
+  UiService ui_{*this};
+  host::Ref<host::SceneObject> pressed_;
+  const host::Camera* pressCamera_ = nullptr;
 
   std::unordered_map<EngineObject*, std::unique_ptr<EngineObject>> objects_;
   std::vector<EngineObject*> survivorRoots_;
@@ -148,5 +180,15 @@ class World final : public host::Scenes {
   uint64_t nextComponentId_ = 1;
   std::unordered_map<uint64_t, ComponentRecord*> collidersById_;
 };
+
+// Runs a script moment; an error it throws becomes an error line.
+template <class F>
+void World::call(ComponentRecord& r, const char* moment, F&& f) {
+  try {
+    f(*r.script);
+  } catch (...) {
+    reportError(*r.component, moment, std::current_exception());
+  }
+}
 
 }  // namespace engine

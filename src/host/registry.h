@@ -17,11 +17,13 @@
 #include <variant>
 #include <vector>
 
+#include "host/asset.h"
 #include "host/component.h"
+#include "host/ui.h"
 
 namespace host {
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Enum, Object, Component, Template, Array };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Enum, Object, Component, Template, Asset, Binding, Array };
 
 struct FieldType {
   FieldKind kind = FieldKind::Bool;
@@ -30,13 +32,16 @@ struct FieldType {
   // For Component (and arrays of it): whether a component fits the field.
   std::function<bool(const Component&)> accepts;
   std::string componentType;             // shown to people: the field's C++ type
+  const char* assetMember = nullptr;     // for Asset: the member of the project's `assets`
+  std::function<bool(const Referable&)> acceptsAsset;
+  std::optional<FieldKind> bindingArgument;  // for Binding: the bound command's argument
 };
 
 struct FieldValue;
 using FieldArray = std::vector<FieldValue>;
 struct FieldValue {
   using Variant = std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Vec4, Ref<SceneObject>,
-                               Ref<Component>, TemplateRef, FieldArray>;
+                               Ref<Component>, TemplateRef, Ref<Referable>, CommandBinding, FieldArray>;
   Variant value;
   FieldValue() = default;
   template <class V, class = std::enable_if_t<!std::is_same_v<std::decay_t<V>, FieldValue>>>
@@ -102,9 +107,15 @@ FieldType scalarType() {
   else if constexpr (std::is_same_v<M, Vec4>) t.kind = FieldKind::Vec4;
   else if constexpr (std::is_same_v<M, TemplateRef>) t.kind = FieldKind::Template;
   else if constexpr (std::is_same_v<M, Ref<SceneObject>>) t.kind = FieldKind::Object;
-  else if constexpr (IsRef<M>::value) {
+  else if constexpr (std::is_same_v<M, CommandBinding>) t.kind = FieldKind::Binding;
+  else if constexpr (IsRef<M>::value && AssetKind<typename IsRef<M>::Target>::member != nullptr) {
+    using A = typename IsRef<M>::Target;
+    t.kind = FieldKind::Asset;
+    t.assetMember = AssetKind<A>::member;
+    t.acceptsAsset = [](const Referable& r) { return dynamic_cast<const A*>(&r) != nullptr; };
+  } else if constexpr (IsRef<M>::value) {
     using C = typename IsRef<M>::Target;
-    static_assert(std::is_base_of_v<Component, C>, "a Ref field points at an object or a component");
+    static_assert(std::is_base_of_v<Component, C>, "a Ref field points at an object, a component or an asset");
     t.kind = FieldKind::Component;
     t.accepts = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
   } else static_assert(sizeof(M) == 0, "unsupported field type");
@@ -124,11 +135,19 @@ FieldType fieldType() {
 }
 
 template <class M>
+constexpr bool isAssetRef() {
+  if constexpr (IsRef<M>::value) return AssetKind<typename IsRef<M>::Target>::member != nullptr;
+  else return false;
+}
+
+template <class M>
 FieldValue toValue(const M& m) {
   if constexpr (IsVector<M>::value) {
     FieldArray a;
     for (const auto& e : m) a.push_back(toValue(e));
     return a;
+  } else if constexpr (isAssetRef<M>()) {
+    return Ref<Referable>(m);
   } else if constexpr (IsRef<M>::value && !std::is_same_v<M, Ref<SceneObject>>) {
     return Ref<Component>(m);
   } else {
@@ -142,6 +161,8 @@ M fromValue(const FieldValue& v) {
     M out;
     for (const auto& e : std::get<FieldArray>(v.value)) out.push_back(fromValue<typename IsVector<M>::Element>(e));
     return out;
+  } else if constexpr (isAssetRef<M>()) {
+    return std::get<Ref<Referable>>(v.value).template as<typename IsRef<M>::Target>();
   } else if constexpr (IsRef<M>::value && !std::is_same_v<M, Ref<SceneObject>>) {
     return std::get<Ref<Component>>(v.value).template as<typename IsRef<M>::Target>();
   } else {
@@ -208,6 +229,15 @@ class ClassBuilder {
     d_.commands.push_back({std::move(name), detail::argumentKind<Arg>(), [method](Component& c, const FieldValue* v) {
                              (static_cast<T&>(c).*method)(std::get<Arg>(v->value));
                            }});
+    return *this;
+  }
+
+  // A control's binding to a command that takes `argument` (none: no argument).
+  template <class Owner>
+    requires std::is_base_of_v<Owner, T>
+  ClassBuilder& binding(std::string name, CommandBinding Owner::*member, std::optional<FieldKind> argument) {
+    field(std::move(name), member);
+    d_.fields.back().type.bindingArgument = argument;
     return *this;
   }
 

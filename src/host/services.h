@@ -148,6 +148,8 @@ class ProcessValues {
 
 class AdNetwork;
 class SaveFiles;
+class ScoreSum;
+class Ui;
 
 struct Host {
   Scenes* scenes = nullptr;
@@ -160,6 +162,8 @@ struct Host {
   ProcessValues* processValues = nullptr;
   SaveFiles* saveFiles = nullptr;
   AdNetwork* ads = nullptr;
+  Ui* ui = nullptr;
+  ScoreSum* scoreSum = nullptr;
 };
 
 }  // namespace host

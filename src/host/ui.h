@@ -1,15 +1,108 @@
 #pragma once
-// User-interface widgets as scripts see them.
+// User-interface widgets as scripts see them. Canvases are in screen space:
+// positions are screen pixels, (0, 0) at the lower-left corner.
+#include <optional>
 #include <string>
 
+#include "host/collider.h"
 #include "host/component.h"
 
 namespace host {
+
+// A command of a script bound in scene data to a control.
+struct CommandBinding {
+  Ref<Component> target;  // the script whose command runs
+  std::string command;
+  bool empty() const { return command.empty(); }
+};
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+  // Runs a bound command as a control does; `arg` for commands that take one.
+  virtual void invoke(const CommandBinding& binding, const std::optional<float>& arg) = 0;
+  virtual Vec2 screenSize() const = 0;
+};
 
 // A text label.
 class Text : public Component {
  public:
   std::string text;
+};
+
+// An image widget; shown while enabled.
+class Image : public Component {};
+
+// The root of a user interface placed in screen pixels.
+class Canvas : public Component {};
+
+// The rectangle of a user-interface element, relative to its parent's
+// rectangle (the screen for an element directly under a canvas).
+class RectTransform : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0, 0};  // pivot relative to the anchors' reference point
+  Vec2 sizeDelta{100, 100};     // the size, when the anchors coincide
+
+  // Lower-left corner and size in screen pixels.
+  struct Rect {
+    Vec2 min{0, 0};
+    Vec2 size{0, 0};
+  };
+  Rect screenRect() const;
+  // The pivot's position in screen pixels (z is 0).
+  Vec3 worldPosition() const;
+  void setWorldPosition(Vec3 p);
+  // The point relative to the pivot, in the element's own units; empty when
+  // the element's scale cannot be inverted.
+  std::optional<Vec2> screenToLocal(Vec2 screenPoint, const Camera* camera) const;
+
+ private:
+  Rect parentRect() const;
+};
+
+class Button : public Component {
+ public:
+  CommandBinding onClick;
+  bool interactable = true;
+};
+
+// A value within [minValue, maxValue]; a change of value runs onValueChanged
+// with the new value.
+class Slider : public Component {
+ public:
+  float minValue = 0.0f;
+  float maxValue = 1.0f;
+  float value = 0.0f;
+  CommandBinding onValueChanged;
+  // Clamps; runs onValueChanged only when the value actually changes.
+  void setValue(float v);
+};
+
+// How far along a scrolled content is: 0 to 1.
+class Scrollbar : public Component {
+ public:
+  float value = 0.0f;
+  CommandBinding onValueChanged;
+  void setValue(float v);
+};
+
+// What a pointer event carries.
+struct PointerEvent {
+  Vec2 position{0, 0};       // screen pixels
+  const Camera* pressCamera = nullptr;  // the camera the press was seen with
+};
+
+// A script that takes pointer events on its element (an object with a
+// RectTransform under a canvas).
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  virtual void onPointerDown(const PointerEvent&) {}
+  virtual void onDrag(const PointerEvent&) {}
+  virtual void onPointerUp(const PointerEvent&) {}
 };
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include "engine/engine_components.h"
 #include "host/collider.h"
 #include "host/registry.h"
+#include "host/ui.h"
 
 namespace enginetest {
 
@@ -120,6 +121,22 @@ class Controls : public Recorder {
   void Fail() { log().error("failed on purpose"); }
 };
 
+// Says which pointer events reach its element, and takes a float command.
+class PointerProbe : public Recorder, public host::PointerHandler {
+ public:
+  void onPointerDown(const host::PointerEvent& e) override { say("down " + at(e)); }
+  void onDrag(const host::PointerEvent& e) override { say("drag " + at(e)); }
+  void onPointerUp(const host::PointerEvent& e) override { say("up " + at(e)); }
+  void Value(float v) { say("value " + std::to_string(static_cast<int>(v * 100))); }
+  void Clicked() { say("clicked"); }
+
+ private:
+  static std::string at(const host::PointerEvent& e) {
+    return std::to_string(static_cast<int>(e.position.x)) + "," + std::to_string(static_cast<int>(e.position.y)) +
+           (e.pressCamera ? " camera" : "");
+  }
+};
+
 inline void registerTestScripts(host::ScriptRegistry& r) {
   engine::registerEngineComponents(r);
   r.add<Recorder>("Recorder").field("label", &Recorder::label).field("everyFrame", &Recorder::everyFrame);
@@ -139,6 +156,10 @@ inline void registerTestScripts(host::ScriptRegistry& r) {
       .command("Survive", &Holder::Survive)
       .command("Spawn", &Holder::Spawn)
       .command("Deactivate", &Holder::Deactivate);
+  r.add<PointerProbe>("PointerProbe")
+      .field("label", &PointerProbe::label)
+      .command("Value", &PointerProbe::Value)
+      .command("Clicked", &PointerProbe::Clicked);
   r.add<Controls>("Controls")
       .field("label", &Controls::label)
       .field("key", &Controls::key)

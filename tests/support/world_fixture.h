@@ -77,6 +77,7 @@ class WorldFixture : public ::testing::Test {
     for (auto& s : scenes) o.project.sceneNames.push_back(s.name);
     o.project.scenes.resize(scenes.size());
     o.project.templates = templates;
+    o.project.assets = assets;
     o.scenes = std::move(scenes);
     o.registry = &registry;
     o.prefs = &prefs;
@@ -127,6 +128,7 @@ class WorldFixture : public ::testing::Test {
   engine::GameLog log;
   MemoryStore prefs;
   std::map<std::string, engine::ObjectDesc> templates;
+  nlohmann::json assets = nlohmann::json::object();  // the project's assets (mixers, clips)
   std::vector<std::string> notes;
   float fixedTimestep = 1.0f / 60.0f;  // one physics step per frame
   std::unique_ptr<engine::World> world;

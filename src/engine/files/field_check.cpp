@@ -34,6 +34,8 @@ std::string expectedForm(const host::FieldType& type, FieldKind kind) {
     case FieldKind::Object: return R"(an object reference {"ref": PATH} or null)";
     case FieldKind::Component: return R"(a component reference {"ref": PATH, "component": CLASS} or null)";
     case FieldKind::Template: return "a template name (a string)";
+    case FieldKind::Asset: return fmt::format("the name of one of the project's assets.{} (a string)", type.assetMember);
+    case FieldKind::Binding: return R"(a binding {"target": {"ref": PATH, "component": CLASS}, "command": NAME} or null)";
     case FieldKind::Array:
       return type.element == FieldKind::Array ? "an array" : "an array, each element " + expectedForm(type, type.element);
   }
@@ -109,6 +111,24 @@ class ValueCheck {
                                        known.empty() ? " (the project has no templates)" : suggestion(name, known)));
         return;
       }
+      case FieldKind::Asset: {
+        if (!v.is_string()) {
+          expect(expectedForm(type, kind));
+          return;
+        }
+        const auto name = v.get<std::string>();
+        std::vector<std::string> known;
+        if (context_.assets && context_.assets->contains(type.assetMember)) {
+          // Mixers are an object by name; clips a list of names.
+          const auto& kind = (*context_.assets)[type.assetMember];
+          for (const auto& [n, a] : kind.items()) known.push_back(kind.is_array() && a.is_string() ? a.get<std::string>() : n);
+        }
+        if (std::find(known.begin(), known.end(), name) != known.end()) return;
+        report_.add(where, fmt::format("{} names `{}`, which is not in the project's assets.{}{}", label, name,
+                                       type.assetMember, suggestion(name, known)));
+        return;
+      }
+      case FieldKind::Binding: binding(type, v, label, where); return;
       case FieldKind::Array:
         if (type.element == FieldKind::Array) {
           report_.add(where, label + " is an array of arrays, which scene files cannot hold");
@@ -125,6 +145,38 @@ class ValueCheck {
   }
 
  private:
+  void binding(const host::FieldType& type, const Json& v, const std::string& label, const std::string& where) {
+    if (v.is_null()) return;
+    const std::string form = expectedForm(type, FieldKind::Binding);
+    if (!v.is_object() || !v.contains("target") || !v.contains("command") || !v["command"].is_string() ||
+        v.size() != 2) {
+      report_.add(where, fmt::format("{} expects {}, found {}", label, form, describeJson(v)));
+      return;
+    }
+    const Json& target = v["target"];
+    reference(host::FieldType{}, true, target, label + " target", where);
+    const auto cls = target.is_object() && target.contains("component") && target["component"].is_string()
+                         ? context_.registry.find(target["component"].get<std::string>())
+                         : nullptr;
+    if (!cls) return;  // reported above
+    const auto command = v["command"].get<std::string>();
+    const host::CommandDescription* c = cls->command(command);
+    if (!c) {
+      std::vector<std::string> names;
+      for (const auto& known : cls->commands) names.push_back(known.name);
+      report_.add(where, fmt::format("{} names command `{}`, which {} does not have{}", label, command, cls->name,
+                                     suggestion(command, names)));
+      return;
+    }
+    if (c->argument != type.bindingArgument) {
+      const auto argName = [&](const std::optional<FieldKind>& k) {
+        return k ? expectedForm(host::FieldType{}, *k) : std::string("no argument");
+      };
+      report_.add(where, fmt::format("{} binds {}.{}, which takes {}, but this control passes {}", label, cls->name,
+                                     command, argName(c->argument), argName(type.bindingArgument)));
+    }
+  }
+
   void reference(const host::FieldType& type, bool component, const Json& v, const std::string& label,
                  const std::string& where) {
     if (v.is_null()) return;

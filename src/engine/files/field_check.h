@@ -28,6 +28,7 @@ struct CheckContext {
   std::vector<ObjectOutline> roots;            // where reference paths start
   bool fromTemplateRoot;
   JsonDocument* document;  // for repeated members; may be null
+  const nlohmann::json* assets = nullptr;  // the project's `assets`, for Asset fields
 
   std::vector<std::string> takeDuplicates(const Json& object) const {
     return document ? document->takeDuplicates(object) : std::vector<std::string>{};

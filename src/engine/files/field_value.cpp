@@ -12,7 +12,7 @@ using host::FieldKind;
 namespace {
 
 host::FieldValue valueOf(const host::FieldType& type, FieldKind kind, const nlohmann::json& v,
-                         const ObjectResolver& resolveObject) {
+                         const ObjectResolver& resolveObject, const AssetResolver& resolveAsset) {
   switch (kind) {
     case FieldKind::Bool: return v.is_boolean() && v.get<bool>();
     case FieldKind::Int: {
@@ -69,10 +69,23 @@ host::FieldValue valueOf(const host::FieldType& type, FieldKind kind, const nloh
       return host::Ref<host::Component>();
     }
     case FieldKind::Template: return host::TemplateRef{v.is_string() ? v.get<std::string>() : std::string()};
+    case FieldKind::Asset: {
+      if (!v.is_string() || !resolveAsset || !type.assetMember) return host::Ref<host::Referable>();
+      host::Ref<host::Referable> asset = resolveAsset(type.assetMember, v.get_ref<const std::string&>());
+      return type.acceptsAsset && asset && !type.acceptsAsset(*asset) ? host::Ref<host::Referable>() : asset;
+    }
+    case FieldKind::Binding: {
+      host::CommandBinding b;
+      if (!v.is_object() || !v.contains("target") || !v.contains("command") || !v["command"].is_string()) return b;
+      const host::FieldValue target = valueOf(host::FieldType{}, FieldKind::Component, v["target"], resolveObject, resolveAsset);
+      b.target = std::get<host::Ref<host::Component>>(target.value);
+      b.command = v["command"].get<std::string>();
+      return b;
+    }
     case FieldKind::Array: {
       host::FieldArray out;
       if (v.is_array() && type.element != FieldKind::Array)
-        for (const auto& element : v) out.push_back(valueOf(type, type.element, element, resolveObject));
+        for (const auto& element : v) out.push_back(valueOf(type, type.element, element, resolveObject, resolveAsset));
       return out;
     }
   }
@@ -97,6 +110,8 @@ std::string kindName(const host::FieldType& type, FieldKind kind) {
     case FieldKind::Component:
       return type.componentType.empty() ? "component reference" : "component reference (" + type.componentType + ")";
     case FieldKind::Template: return "template";
+    case FieldKind::Asset: return std::string("asset (") + type.assetMember + ")";
+    case FieldKind::Binding: return "command binding";
     case FieldKind::Array: return type.element == FieldKind::Array ? "array" : "array of " + kindName(type, type.element);
   }
   return "value";
@@ -105,8 +120,8 @@ std::string kindName(const host::FieldType& type, FieldKind kind) {
 }  // namespace
 
 host::FieldValue toFieldValue(const host::FieldType& type, const nlohmann::json& value,
-                              const ObjectResolver& resolveObject) {
-  return valueOf(type, type.kind, value, resolveObject);
+                              const ObjectResolver& resolveObject, const AssetResolver& resolveAsset) {
+  return valueOf(type, type.kind, value, resolveObject, resolveAsset);
 }
 
 std::string describeFieldType(const host::FieldType& type) { return kindName(type, type.kind); }

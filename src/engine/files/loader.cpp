@@ -58,6 +58,7 @@ LoadResult<ObjectDesc> parseObjectDescription(const nlohmann::json& description,
   std::set<std::string> templateNames;
   for (const auto& [name, t] : project.templates) templateNames.insert(name);
   files::CheckContext context{registry, templateNames, {files::outlineOf(object)}, true, nullptr};
+  context.assets = &project.assets;
   const files::Reporter report{std::string(file), &result.problems, {}};
   const auto name = object.is_object() ? object.find("name") : object.end();
   const std::string where =

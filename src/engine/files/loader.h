@@ -42,13 +42,15 @@ LoadResult<ObjectDesc> parseObjectDescription(const nlohmann::json& description,
 
 // Resolves an object path to a live object; an empty Ref when none.
 using ObjectResolver = std::function<host::Ref<host::SceneObject>(std::string_view path)>;
+// Resolves an asset by the member of `assets` it lives under and its name.
+using AssetResolver = std::function<host::Ref<host::Referable>(std::string_view member, std::string_view name)>;
 
 // Builds a field's value from its checked JSON. References are resolved with
 // `resolveObject`; a component reference takes the first component of the
 // resolved object whose className() is the written class. Values that do not
 // fit give the kind's empty value.
 host::FieldValue toFieldValue(const host::FieldType& type, const nlohmann::json& value,
-                              const ObjectResolver& resolveObject);
+                              const ObjectResolver& resolveObject, const AssetResolver& resolveAsset = {});
 
 // A field type in words for listings: "float", "enum (Open, Closed)",
 // "array of object reference".

@@ -11,12 +11,13 @@ namespace engine::files {
 
 namespace {
 
-const std::vector<std::string> kProjectMembers = {"name",    "scenes",  "qualityLevels", "fixedTimestep",
-                                                  "gravity", "dataDir", "assets"};
+const std::vector<std::string> kProjectMembers = {"name",    "scenes", "qualityLevels", "fixedTimestep", "gravity",
+                                                  "dataDir", "assets", "screen",        "ads"};
 
-ObjectDesc readTemplate(const Json& object, const std::set<std::string>& templateNames,
+ObjectDesc readTemplate(const Json& object, const std::set<std::string>& templateNames, const nlohmann::json& assets,
                         const host::ScriptRegistry& registry, JsonDocument* document, const Reporter& report) {
   CheckContext context{registry, templateNames, {outlineOf(object)}, true, document};
+  context.assets = &assets;
   const auto name = object.is_object() ? object.find("name") : object.end();
   const std::string where =
       object.is_object() && name != object.end() && name->is_string() ? name->get<std::string>() : "(unnamed root)";
@@ -95,6 +96,12 @@ class ProjectReader {
     } else if (key == "assets") {
       if (v.is_object()) assets(v);
       else wrong("an object");
+    } else if (key == "screen") {
+      if (!readVector<2>(v, project_.screenSize) || project_.screenSize.x <= 0 || project_.screenSize.y <= 0)
+        wrong("[width, height] in pixels, both above 0");
+    } else if (key == "ads") {
+      if (v.is_string() && !v.get<std::string>().empty()) project_.adsConfig = dir_ / v.get<std::string>();
+      else wrong("the path of the advertising configuration (a string)");
     } else {
       report_.add(key, fmt::format("unknown member `{}`{}; a project file has {}", key,
                                    suggestion(key, kProjectMembers), quotedList(kProjectMembers)));
@@ -103,6 +110,8 @@ class ProjectReader {
 
   void assets(const Json& assets) {
     project_.assets = nlohmann::json(assets);
+    mixers(assets);
+    clips(assets);
     const auto templates = assets.find("templates");
     if (templates == assets.end()) return;
     if (!templates->is_object()) {
@@ -123,19 +132,49 @@ class ProjectReader {
         report_.add(where, "a template name may not be empty");
       } else if (t.is_object()) {
         Reporter inlined{report_.file, report_.out, where};
-        project_.templates[name] = readTemplate(t, names, registry_, document_.get(), inlined);
+        project_.templates[name] = readTemplate(t, names, project_.assets, registry_, document_.get(), inlined);
       } else if (t.is_string() && !t.get<std::string>().empty()) {
         const auto path = dir_ / t.get<std::string>();
         auto document = readJsonFile(path, "template file", report_, where);
         if (!document) continue;
         Reporter own{displayPath(path), report_.out, {}};
-        project_.templates[name] = readTemplate(document->root(), names, registry_, document.get(), own);
+        project_.templates[name] = readTemplate(document->root(), names, project_.assets, registry_, document.get(), own);
         document->reportRemainingDuplicates(own);
       } else {
         report_.add(where, "a template must be an object description or the path of a template file, found " +
                                describeJson(t));
       }
     }
+  }
+
+  // `mixers`: {NAME: {"parameters": {PARAMETER: number}}}.
+  void mixers(const Json& assets) {
+    const auto mixers = assets.find("mixers");
+    if (mixers == assets.end()) return;
+    const std::string shape = R"(an object {NAME: {"parameters": {PARAMETER: NUMBER}}})";
+    if (!mixers->is_object()) return report_.add("assets.mixers", "expects " + shape + ", found " + describeJson(*mixers));
+    for (const auto& [name, m] : mixers->items()) {
+      const std::string where = "assets.mixers." + name;
+      const auto params = m.is_object() ? m.find("parameters") : m.end();
+      if (!m.is_object() || m.size() != 1 || params == m.end() || !params->is_object()) {
+        report_.add(where, "expects {\"parameters\": {PARAMETER: NUMBER}}, found " + describeJson(m));
+        continue;
+      }
+      for (const auto& [p, value] : params->items()) {
+        float f = 0;
+        if (!readFloat(value, f)) report_.add(where + ".parameters." + p, "expects a number, found " + describeJson(value));
+      }
+    }
+  }
+
+  // `clips`: [NAME, ...].
+  void clips(const Json& assets) {
+    const auto clips = assets.find("clips");
+    if (clips == assets.end()) return;
+    bool ok = clips->is_array();
+    if (ok)
+      for (const auto& c : *clips) ok = ok && c.is_string() && !c.get<std::string>().empty();
+    if (!ok) report_.add("assets.clips", "expects a list of clip names, found " + describeJson(*clips));
   }
 
   const host::ScriptRegistry& registry_;

@@ -56,7 +56,9 @@ struct ProjectDesc {
   host::Vec3 gravity{0, -9.81f, 0};
   std::optional<std::filesystem::path> dataDir;  // resolved relative to the project file
   std::map<std::string, ObjectDesc> templates;   // `assets.templates`
-  nlohmann::json assets;                          // the whole `assets` object, for later kinds
+  nlohmann::json assets;                          // the whole `assets` object (mixers, clips, ...)
+  host::Vec2 screenSize{1280, 720};               // `screen`: the canvas size in pixels
+  std::optional<std::filesystem::path> adsConfig;  // `ads`: the advertising configuration file
 };
 
 }  // namespace engine

@@ -62,6 +62,7 @@ SceneDesc readSceneFile(const ProjectDesc& project, size_t index, const host::Sc
         continue;
       }
       CheckContext context{registry, templateNames, outlineOfAll(v), false, document.get()};
+      context.assets = &project.assets;
       for (size_t i = 0; i < v.size(); ++i)
         scene.roots.push_back(parseObject(v[i], objectWhere("", v[i], i, "objects"), context, report));
     } else {

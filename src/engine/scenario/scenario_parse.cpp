@@ -116,6 +116,33 @@ struct Parser {
                 return one(x);
               },
               "{\"script\": CLASS, \"name\": FIELD, \"value\": V}");
+      } else if (k == "text") {
+        mapOf([](const json& x) { return x.is_string(); }, "a text");
+      } else if (k == "slider" || k == "scrollbar") {
+        mapOf([](const json& x) { return x.is_number(); }, "a number");
+      } else if (k == "mixer") {
+        if (!v.is_object()) problem(at, "expects an object {\"ASSET/PARAMETER\": NUMBER}");
+        else
+          for (auto& [p, x] : v.items())
+            if (!x.is_number() || p.find('/') == std::string::npos)
+              problem(at + "[\"" + p + "\"]", "expects \"ASSET/PARAMETER\": NUMBER");
+      } else if (k == "enabled") {
+        mapOf([](const json& x) { return x.is_object() && x.size() == 2 && x.contains("component") &&
+                                         x["component"].is_string() && x.contains("value") && x["value"].is_boolean(); },
+              "{\"component\": TYPE, \"value\": BOOL}");
+      } else if (k == "scale") {
+        mapOf([](const json& x) { return x.is_array() && x.size() == 3 && x[0].is_number() && x[1].is_number() && x[2].is_number(); },
+              "[x, y, z]");
+      } else if (k == "anchoredPosition") {
+        mapOf([](const json& x) { return x.is_array() && x.size() == 2 && x[0].is_number() && x[1].is_number(); }, "[x, y]");
+      } else if (k == "played") {
+        mapOf([](const json& x) {
+                if (!x.is_array()) return false;
+                for (auto& c : x)
+                  if (!c.is_string()) return false;
+                return true;
+              },
+              "a list of clip names");
       } else if (k == "timeScale") {
         if (!v.is_number()) problem(at, "expects a number");
       } else if (k == "qualityLevel") {
@@ -187,6 +214,17 @@ struct Parser {
         else problem(where + ".active", "expects true or false");
       }
       if (!s.contains("position") && !s.contains("active")) problem(where, "`set` needs `position` or `active`");
+    } else if (s.contains("click")) {
+      st.kind = ScenarioStep::Kind::Click;
+      allowOnly(s, where, {"click", "frames"});
+      string(s, "click", st.path, where);
+    } else if (s.contains("slider") || s.contains("scrollbar")) {
+      const char* key = s.contains("slider") ? "slider" : "scrollbar";
+      st.kind = s.contains("slider") ? ScenarioStep::Kind::Slider : ScenarioStep::Kind::Scrollbar;
+      allowOnly(s, where, {key, "value", "frames"});
+      string(s, key, st.path, where);
+      if (!s.contains("value") || !s["value"].is_number()) problem(where + ".value", "expects a number");
+      else st.value = s["value"].get<float>();
     } else if (s.contains("frames")) {
       st.kind = ScenarioStep::Kind::Frames;
       allowOnly(s, where, {"frames"});

@@ -6,6 +6,10 @@
 #include "engine/scenario/scenario.h"
 #include "engine/field_json.h"
 #include "engine/session.h"
+#include "host/audio.h"
+#include "host/ui.h"
+
+#include <map>
 
 namespace engine {
 
@@ -66,7 +70,7 @@ class Player {
       for (host::Key k : step.keys) in.pressed.set(static_cast<size_t>(k));
     if (step.kind == K::Hold)
       for (host::Key k : step.keys) in.held.set(static_cast<size_t>(k));
-    if (step.kind == K::Pointer) {
+    if (step.kind == K::Pointer && first) {
       pointer_ = step.at;
       pointerHeld_ = step.phase != ScenarioStep::PointerPhase::Up;
     }
@@ -75,8 +79,19 @@ class Player {
     std::string problem;
     auto events = [&] {
       if (!first) return;
-      if (step.kind == K::Call) problem = call(step);
-      if (step.kind == K::Set) problem = set(step);
+      switch (step.kind) {
+        case K::Call: problem = call(step); break;
+        case K::Set: problem = set(step); break;
+        case K::Click: problem = click(step); break;
+        case K::Slider: problem = moveWidget<host::Slider>(step, "slider"); break;
+        case K::Scrollbar: problem = moveWidget<host::Scrollbar>(step, "scroll bar"); break;
+        case K::Pointer:
+          if (step.phase == ScenarioStep::PointerPhase::Down) world_.pointerDown(step.at);
+          else if (step.phase == ScenarioStep::PointerPhase::Drag) world_.pointerDrag(step.at);
+          else world_.pointerUp(step.at);
+          break;
+        default: break;
+      }
     };
     world_.frame(sc_.dt, in, events);
     if (!problem.empty()) fail(out, step.where + ": " + problem);
@@ -117,6 +132,23 @@ class Player {
       return {};
     }
     return fmt::format("expected a {} on \"{}\", found none", step.script, step.path);
+  }
+
+  std::string click(const ScenarioStep& step) {
+    EngineObject* o = world_.findPath(step.path);
+    if (!o) return fmt::format("expected an object \"{}\" to click, found none", step.path);
+    if (!world_.click(*o)) return fmt::format("expected an enabled, interactable button on \"{}\", found none", step.path);
+    return {};
+  }
+
+  // The user moves a slider or scroll bar to the step's value.
+  template <class Widget>
+  std::string moveWidget(const ScenarioStep& step, const char* what) {
+    EngineObject* o = world_.findPath(step.path);
+    auto widget = o ? o->component<Widget>() : host::Ref<Widget>();
+    if (!widget) return fmt::format("expected a {} on \"{}\", found none", what, step.path);
+    widget->setValue(step.value);
+    return {};
   }
 
   std::string set(const ScenarioStep& step) {
@@ -183,6 +215,20 @@ class Player {
       } else if (key == "field") {
         for (auto& [path, want] : v.items())
           for (const json& f : want.is_array() ? want : json::array({want})) checkField(out, at, path, f);
+      } else if (key == "text" || key == "slider" || key == "scrollbar" || key == "anchoredPosition" ||
+                 key == "scale" || key == "enabled" || key == "played") {
+        for (auto& [path, want] : v.items()) checkWidget(out, at, key, path, want);
+      } else if (key == "mixer") {
+        for (auto& [name, want] : v.items()) {
+          const auto slash = name.find('/');
+          EngineMixer* mixer = world_.assets().mixer(name.substr(0, slash));
+          float found = 0;
+          if (!mixer) fail(out, fmt::format("{}mixer: expected a mixer \"{}\", found none", at, name.substr(0, slash)));
+          else if (!mixer->getFloat(name.substr(slash + 1), found))
+            fail(out, fmt::format("{}mixer: expected \"{}\" to expose \"{}\", it does not", at, name.substr(0, slash), name.substr(slash + 1)));
+          else if (std::abs(found - want.get<double>()) > kTolerance)
+            fail(out, fmt::format("{}mixer: expected \"{}\" = {}, found {}", at, name, want.dump(), found));
+        }
       } else if (key == "timeScale") {
         if (std::abs(world_.clock().timeScale() - v.get<double>()) > kTolerance)
           fail(out, fmt::format("{}timeScale: expected {}, found {}", at, v.dump(), world_.clock().timeScale()));
@@ -200,6 +246,56 @@ class Player {
           fail(out, fmt::format("{}quit: expected {}, found {}", at, v.dump(), world_.quitRequested()));
       }
     }
+  }
+
+  // Checks of one object's widget or transform.
+  void checkWidget(ScenarioOutcome& out, const std::string& at, const std::string& key, const std::string& path,
+                   const json& want) {
+    EngineObject* o = world_.findPath(path);
+    if (!o) return fail(out, fmt::format("{}{}: expected an object \"{}\", found none", at, key, path));
+    const auto missing = [&](const char* what) {
+      fail(out, fmt::format("{}{}: expected a {} on \"{}\", found none", at, key, what, path));
+    };
+    json found;
+    if (key == "text") {
+      auto t = o->component<host::Text>();
+      if (!t) return missing("Text");
+      found = t->text;
+    } else if (key == "slider") {
+      auto w = o->component<host::Slider>();
+      if (!w) return missing("Slider");
+      found = w->value;
+    } else if (key == "scrollbar") {
+      auto w = o->component<host::Scrollbar>();
+      if (!w) return missing("Scrollbar");
+      found = w->value;
+    } else if (key == "anchoredPosition") {
+      auto r = o->component<host::RectTransform>();
+      if (!r) return missing("RectTransform");
+      found = json::array({r->anchoredPosition.x, r->anchoredPosition.y});
+    } else if (key == "scale") {
+      const host::Vec3 s = o->localScale();
+      found = json::array({s.x, s.y, s.z});
+    } else if (key == "enabled") {
+      const std::string type = want["component"].get<std::string>();
+      host::Component* c = nullptr;
+      for (auto* candidate : o->components())
+        if (candidate->className() == type) c = candidate;
+      if (!c) return fail(out, fmt::format("{}enabled: expected a {} on \"{}\", found none", at, type, path));
+      if (c->enabled() != want["value"].get<bool>())
+        fail(out, fmt::format("{}enabled: expected the {} on \"{}\" {}, found it {}", at, type, path,
+                              want["value"].get<bool>() ? "enabled" : "disabled", c->enabled() ? "enabled" : "disabled"));
+      return;
+    } else if (key == "played") {
+      auto source = o->component<host::AudioSource>();
+      if (!source) return missing("AudioSource");
+      size_t& seen = playedSeen_[source.get()];
+      found = json(std::vector<std::string>(source->played.begin() + static_cast<std::ptrdiff_t>(std::min(seen, source->played.size())),
+                                            source->played.end()));
+      seen = source->played.size();
+    }
+    if (!sameJson(want, found))
+      fail(out, fmt::format("{}{}: expected \"{}\" {}, found {}", at, key, path, want.dump(), found.dump()));
   }
 
   void checkPref(ScenarioOutcome& out, const std::string& at, const std::string& key, const json& want) {
@@ -249,6 +345,7 @@ class Player {
   Session& session_;
   World& world_;
   size_t logMark_ = 0;
+  std::map<const host::AudioSource*, size_t> playedSeen_;  // one-shots already checked
   bool pointerHeld_ = false;
   host::Vec2 pointer_{0, 0};
 };
