@@ -5,6 +5,7 @@
 #include "engine/engine_components.h"
 #include "host/collider.h"
 #include "host/registry.h"
+#include "host/audio.h"
 #include "host/ui.h"
 
 namespace enginetest {
@@ -129,6 +130,10 @@ class PointerProbe : public Recorder, public host::PointerHandler {
   void onPointerUp(const host::PointerEvent& e) override { say("up " + at(e)); }
   void Value(float v) { say("value " + std::to_string(static_cast<int>(v * 100))); }
   void Clicked() { say("clicked"); }
+  void Beep() { object().component<host::AudioSource>()->playOneShot(clip); }
+  void Mix(float v) { mixer->setFloat("Music", v); }
+  host::Ref<host::AudioClip> clip;
+  host::Ref<host::AudioMixer> mixer;
 
  private:
   static std::string at(const host::PointerEvent& e) {
@@ -159,7 +164,11 @@ inline void registerTestScripts(host::ScriptRegistry& r) {
   r.add<PointerProbe>("PointerProbe")
       .field("label", &PointerProbe::label)
       .command("Value", &PointerProbe::Value)
-      .command("Clicked", &PointerProbe::Clicked);
+      .field("clip", &PointerProbe::clip)
+      .field("mixer", &PointerProbe::mixer)
+      .command("Clicked", &PointerProbe::Clicked)
+      .command("Beep", &PointerProbe::Beep)
+      .command("Mix", &PointerProbe::Mix);
   r.add<Controls>("Controls")
       .field("label", &Controls::label)
       .field("key", &Controls::key)
