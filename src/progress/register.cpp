@@ -5,6 +5,7 @@
 #include "progress/level_scene_controller.h"
 #include "progress/level_selection.h"
 #include "progress/move_to_next_level.h"
+#include "progress/player_save.h"
 #include "progress/unlock_commands.h"
 
 namespace progress {
@@ -64,6 +65,12 @@ void registerProgressScripts(host::ScriptRegistry& r) {
       .field("Unlocked", &UnlockItems::Unlocked)
       .field("NoAds", &UnlockItems::NoAds);
   addUnlockCommands(r, std::make_index_sequence<kUnlockRows.size()>());
+
+  r.add<Player>("Player")
+      .field("level", &Player::level)
+      .field("score", &Player::score)
+      .command("SavePlayer", &Player::SavePlayer)
+      .command("LoadPlayer", &Player::LoadPlayer);
 }
 
 }  // namespace progress

@@ -18,9 +18,9 @@ namespace enginetest {
 class MemoryStore final : public host::PreferenceStore {
  public:
   using Value = std::variant<int32_t, float, std::string>;
-  int32_t getInt(std::string_view k, int32_t d) const override { return get<int32_t>(k, d); }
-  float getFloat(std::string_view k, float d) const override { return get<float>(k, d); }
-  std::string getString(std::string_view k, std::string_view d) const override { return get<std::string>(k, std::string(d)); }
+  int32_t getInt(std::string_view k, int32_t d = 0) const override { return get<int32_t>(k, d); }
+  float getFloat(std::string_view k, float d = 0.0f) const override { return get<float>(k, d); }
+  std::string getString(std::string_view k, std::string_view d = {}) const override { return get<std::string>(k, std::string(d)); }
   bool hasKey(std::string_view k) const override { return values.count(std::string(k)) > 0; }
   void setInt(std::string_view k, int32_t v) override { values[std::string(k)] = v; }
   void setFloat(std::string_view k, float v) override { values[std::string(k)] = v; }
@@ -78,6 +78,8 @@ class WorldFixture : public ::testing::Test {
     o.project.scenes.resize(scenes.size());
     o.project.templates = templates;
     o.project.assets = assets;
+    o.saveFiles = saveFiles;
+    o.dataDir = dataDir;
     o.scenes = std::move(scenes);
     o.registry = &registry;
     o.prefs = &prefs;
@@ -129,6 +131,8 @@ class WorldFixture : public ::testing::Test {
   MemoryStore prefs;
   std::map<std::string, engine::ObjectDesc> templates;
   nlohmann::json assets = nlohmann::json::object();  // the project's assets (mixers, clips)
+  host::SaveFiles* saveFiles = nullptr;
+  std::string dataDir = "/data";
   std::vector<std::string> notes;
   float fixedTimestep = 1.0f / 60.0f;  // one physics step per frame
   std::unique_ptr<engine::World> world;

@@ -45,6 +45,8 @@ struct Scenario {
   double dt = 1.0 / 60.0;
   std::optional<std::filesystem::path> dataDir;
   std::vector<std::pair<std::string, PrefValue>> prefs;
+  // Files placed in the data directory before the start: name there -> source.
+  std::vector<std::pair<std::string, std::filesystem::path>> files;
   std::vector<ScenarioStep> steps;
 };
 

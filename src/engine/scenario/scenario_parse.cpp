@@ -143,6 +143,9 @@ struct Parser {
                 return true;
               },
               "a list of clip names");
+      } else if (k == "file") {
+        mapOf([](const json& x) { return x.is_object() && x.size() == 1 && x.contains("exists") && x["exists"].is_boolean(); },
+              "{\"exists\": BOOL}");
       } else if (k == "timeScale") {
         if (!v.is_number()) problem(at, "expects a number");
       } else if (k == "qualityLevel") {
@@ -258,7 +261,7 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
   Scenario sc;
   sc.file = file;
   sc.name = file.stem().string();
-  p.allowOnly(doc, "", {"name", "description", "project", "scene", "dt", "dataDir", "prefs", "steps"});
+  p.allowOnly(doc, "", {"name", "description", "project", "scene", "dt", "dataDir", "prefs", "files", "steps"});
   const auto dir = file.parent_path();
   if (doc.contains("name")) {
     if (doc["name"].is_string()) sc.name = doc["name"].get<std::string>();
@@ -298,6 +301,20 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
         else p.problem("prefs[\"" + k + "\"]", fmt::format("expects a 32-bit integer, a number, a text or {{\"float\": N}}, found {}", v.dump()));
       }
     }
+  }
+  if (doc.contains("files")) {
+    const json& files = doc["files"];
+    if (!files.is_object()) p.problem("files", "expects an object {NAME IN THE DATA DIRECTORY: SOURCE FILE}");
+    else
+      for (auto& [name, source] : files.items()) {
+        const std::filesystem::path target(name);
+        if (name.empty() || target.is_absolute() || target.lexically_normal().string().starts_with(".."))
+          p.problem("files[\"" + name + "\"]", "expects a name inside the data directory");
+        else if (!source.is_string() || !std::filesystem::is_regular_file(dir / source.get<std::string>()))
+          p.problem("files[\"" + name + "\"]", "expects the path of an existing file, relative to the scenario file");
+        else
+          sc.files.emplace_back(name, dir / source.get<std::string>());
+      }
   }
   if (!doc.contains("steps") || !doc["steps"].is_array()) {
     p.problem("steps", "expects a list of steps");

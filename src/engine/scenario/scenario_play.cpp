@@ -229,6 +229,14 @@ class Player {
           else if (std::abs(found - want.get<double>()) > kTolerance)
             fail(out, fmt::format("{}mixer: expected \"{}\" = {}, found {}", at, name, want.dump(), found));
         }
+      } else if (key == "file") {
+        for (auto& [name, want] : v.items()) {
+          std::error_code ec;
+          const bool exists = std::filesystem::exists(session_.dataDir() / name, ec);
+          if (exists != want["exists"].get<bool>())
+            fail(out, fmt::format("{}file: expected \"{}\" to {}exist in the data directory, found it {}", at, name,
+                                  want["exists"].get<bool>() ? "" : "not ", exists ? "there" : "missing"));
+        }
       } else if (key == "timeScale") {
         if (std::abs(world_.clock().timeScale() - v.get<double>()) > kTolerance)
           fail(out, fmt::format("{}timeScale: expected {}, found {}", at, v.dump(), world_.clock().timeScale()));
@@ -391,6 +399,18 @@ ScenarioOutcome playScenario(const Scenario& sc, const PlayOptions& opt) {
     return out;
   }
   Session& session = *std::get<std::unique_ptr<Session>>(opened);
+  // Prepared files (a save, say) go into the data directory before anything runs.
+  for (auto& [name, source] : sc.files) {
+    std::error_code ec;
+    const std::filesystem::path target = session.dataDir() / name;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+      out.passed = false;
+      out.failures.push_back(fmt::format("frame 0: files: could not place {} in {}: {}", name, session.dataDir().string(), ec.message()));
+      return out;
+    }
+  }
   for (auto& [key, value] : sc.prefs) {
     if (auto* i = std::get_if<int32_t>(&value)) session.prefs().setInt(key, *i);
     else if (auto* f = std::get_if<float>(&value)) session.prefs().setFloat(key, *f);
