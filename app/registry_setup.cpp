@@ -1,13 +1,19 @@
 #include "app/registry_setup.h"
 
 #include "engine/engine_components.h"
+#include "menus/register.h"
+#include "player/register.h"
 #include "progress/register.h"
+#include "scores/register.h"
 
 namespace app {
 
 void registerAll(host::ScriptRegistry& registry) {
   engine::registerEngineComponents(registry);
   progress::registerProgressScripts(registry);
+  scores::registerScoreScripts(registry);
+  menus::registerMenuScripts(registry);
+  player::registerPlayerScripts(registry);
 }
 
 }  // namespace app

@@ -21,24 +21,17 @@ std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>&
 }
 
 std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(const SessionOptions& options) {
-  auto project = loadProject(options.projectFile, *options.registry);
-  if (!project.value) return project.problems;
-  std::vector<SceneDesc> scenes;
-  std::vector<Diagnostic> problems;
-  for (int32_t i = 0; i < static_cast<int32_t>(project.value->scenes.size()); ++i) {
-    auto scene = loadScene(*project.value, i, *options.registry);
-    if (scene.value) scenes.push_back(std::move(*scene.value));
-    problems.insert(problems.end(), scene.problems.begin(), scene.problems.end());
-  }
-  if (!problems.empty()) return problems;
+  auto loaded = loadProjectAndScenes(options.projectFile, *options.registry);
+  if (!loaded.value) return loaded.problems;
+  auto& project = loaded.value->project;
 
   std::unique_ptr<Session> s(new Session());
   s->log_.setEcho(options.echo);
-  s->dataDir_ = resolveDataDir(options.dataDir, *project.value);
+  s->dataDir_ = resolveDataDir(options.dataDir, project);
   s->prefs_ = std::make_unique<SqlitePreferenceStore>(s->dataDir_, s->log_);
   WorldOptions w;
-  w.project = std::move(*project.value);
-  w.scenes = std::move(scenes);
+  w.project = std::move(project);
+  w.scenes = std::move(loaded.value->scenes);
   w.registry = options.registry;
   w.prefs = s->prefs_.get();
   w.flushPrefs = [store = s->prefs_.get()] { store->flush(); };

@@ -111,7 +111,10 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
   if (options_.flushPrefs) options_.flushPrefs();
 }
 
-void World::start(int32_t sceneIndex) { loadNow(sceneIndex); }
+void World::start(int32_t sceneIndex) {
+  loadNow(sceneIndex);
+  flushDestructions();  // as after a load within a frame
+}
 
 void World::shutdown() {
   for (EngineObject* root : roots()) teardown(*root);

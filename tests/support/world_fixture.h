@@ -73,7 +73,7 @@ class WorldFixture : public ::testing::Test {
     engine::WorldOptions o;
     o.project.fixedTimestep = fixedTimestep;
     o.project.name = "test";
-    o.project.qualityLevels = {"Low", "Medium", "High"};
+    o.project.qualityLevels = qualityLevels;
     for (auto& s : scenes) o.project.sceneNames.push_back(s.name);
     o.project.scenes.resize(scenes.size());
     o.project.templates = templates;
@@ -135,6 +135,7 @@ class WorldFixture : public ::testing::Test {
   std::string dataDir = "/data";
   std::vector<std::string> notes;
   float fixedTimestep = 1.0f / 60.0f;  // one physics step per frame
+  std::vector<std::string> qualityLevels{"Low", "Medium", "High"};
   std::unique_ptr<engine::World> world;
 
  private:

@@ -39,16 +39,25 @@ LoadResult<SceneDesc> loadScene(const ProjectDesc& project, int32_t sceneIndex, 
   return result;
 }
 
-std::vector<Diagnostic> checkProject(const std::filesystem::path& projectFile, const host::ScriptRegistry& registry) {
-  std::vector<Diagnostic> problems;
-  const ProjectDesc project = readProjectFile(projectFile, registry, problems);
+LoadResult<LoadedProject> loadProjectAndScenes(const std::filesystem::path& projectFile,
+                                               const host::ScriptRegistry& registry) {
+  LoadResult<LoadedProject> result;
+  LoadedProject loaded;
+  loaded.project = readProjectFile(projectFile, registry, result.problems);
   UniqueSceneNames names;
-  for (size_t i = 0; i < project.scenes.size(); ++i) {
-    const SceneDesc scene = files::readSceneFile(project, i, registry, problems);
+  for (size_t i = 0; i < loaded.project.scenes.size(); ++i) {
+    SceneDesc scene = files::readSceneFile(loaded.project, i, registry, result.problems);
     // A scene without a usable name has had that reported already.
-    if (!scene.name.empty()) names.note(project, i, scene.name, problems);
+    if (!scene.name.empty()) names.note(loaded.project, i, scene.name, result.problems);
+    loaded.project.sceneNames.push_back(scene.name);
+    loaded.scenes.push_back(std::move(scene));
   }
-  return problems;
+  if (result.problems.empty()) result.value = std::move(loaded);
+  return result;
+}
+
+std::vector<Diagnostic> checkProject(const std::filesystem::path& projectFile, const host::ScriptRegistry& registry) {
+  return loadProjectAndScenes(projectFile, registry).problems;
 }
 
 LoadResult<ObjectDesc> parseObjectDescription(const nlohmann::json& description, const ProjectDesc& project,

@@ -30,6 +30,14 @@ LoadResult<ProjectDesc> loadProject(const std::filesystem::path& projectFile, co
 // Reads and checks the scene at `sceneIndex` of a loaded project.
 LoadResult<SceneDesc> loadScene(const ProjectDesc& project, int32_t sceneIndex, const host::ScriptRegistry& registry);
 
+// The project file, its templates and every scene, each file read once.
+struct LoadedProject {
+  ProjectDesc project;
+  std::vector<SceneDesc> scenes;  // in build order
+};
+LoadResult<LoadedProject> loadProjectAndScenes(const std::filesystem::path& projectFile,
+                                               const host::ScriptRegistry& registry);
+
 // Every problem of the project file, its templates and every scene file.
 std::vector<Diagnostic> checkProject(const std::filesystem::path& projectFile, const host::ScriptRegistry& registry);
 

@@ -1,0 +1,16 @@
+#include "player/register.h"
+
+#include "player/touch_analog_controller.h"
+
+namespace player {
+
+void registerPlayerScripts(host::ScriptRegistry& r) {
+  using T = TouchAnalogController;
+  r.add<T>("TouchAnalogController")
+      .field("joystickBackgroundImage", &T::joystickBackgroundImage)
+      .field("joystickHandleImage", &T::joystickHandleImage)
+      .field("joystickHandleRange", &T::joystickHandleRange)
+      .field("player", &T::player);
+}
+
+}  // namespace player
