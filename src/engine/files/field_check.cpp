@@ -210,7 +210,7 @@ class ValueCheck {
     }
 
     const auto path = ref->get<std::string>();
-    const PathLookup found = lookUpPath(context_.roots, path, context_.fromTemplateRoot);
+    const PathLookup found = lookUpPath(context_.roots, path, context_.fromTemplateRoot, context_.pathIndex);
     if (!found.target) {
       if (found.duplicateSibling) report_.add(where, fmt::format("{} refers to `{}`: {}", label, path, found.problem));
       else report_.add(where, fmt::format("{} refers to `{}`, a dangling reference: {}", label, path, found.problem));

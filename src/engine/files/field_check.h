@@ -29,6 +29,7 @@ struct CheckContext {
   bool fromTemplateRoot;
   JsonDocument* document;  // for repeated members; may be null
   const nlohmann::json* assets = nullptr;  // the project's `assets`, for Asset fields
+  OutlineIndex pathIndex;                  // over `roots`
 
   std::vector<std::string> takeDuplicates(const Json& object) const {
     return document ? document->takeDuplicates(object) : std::vector<std::string>{};

@@ -33,7 +33,21 @@ std::vector<ObjectOutline> outlineOfAll(const Json& objects) {
   return out;
 }
 
-PathLookup lookUpPath(const std::vector<ObjectOutline>& roots, std::string_view path, bool fromTemplateRoot) {
+std::pair<const ObjectOutline*, int> OutlineIndex::find(const std::vector<ObjectOutline>& level, std::string_view name) {
+  auto [it, added] = levels_.try_emplace(&level);
+  if (added)
+    for (const auto& o : level)
+      if (o.name) {
+        auto& [first, count] = it->second[*o.name];
+        if (!first) first = &o;
+        ++count;
+      }
+  auto found = it->second.find(name);
+  return found == it->second.end() ? std::pair<const ObjectOutline*, int>{nullptr, 0} : found->second;
+}
+
+PathLookup lookUpPath(const std::vector<ObjectOutline>& roots, std::string_view path, bool fromTemplateRoot,
+                      OutlineIndex& index) {
   PathLookup result;
   if (path.empty()) {
     result.problem = "the path is empty";
@@ -49,13 +63,7 @@ PathLookup lookUpPath(const std::vector<ObjectOutline>& roots, std::string_view 
       result.problem = "the path has an empty name";
       return result;
     }
-    const ObjectOutline* found = nullptr;
-    int matches = 0;
-    for (const auto& o : *level)
-      if (o.name && *o.name == segment) {
-        found = &o;
-        ++matches;
-      }
+    const auto [found, matches] = index.find(*level, segment);
     if (matches == 0) {
       if (!walked.empty()) result.problem = fmt::format("`{}` has no child named `{}`", walked, segment);
       else if (fromTemplateRoot && roots.size() == 1 && roots[0].name)
