@@ -1,5 +1,6 @@
 #include "app/registry_setup.h"
 
+#include "ads/register.h"
 #include "engine/engine_components.h"
 #include "menus/register.h"
 #include "player/register.h"
@@ -14,6 +15,7 @@ void registerAll(host::ScriptRegistry& registry) {
   scores::registerScoreScripts(registry);
   menus::registerMenuScripts(registry);
   player::registerPlayerScripts(registry);
+  ads::registerAdScripts(registry);
 }
 
 }  // namespace app

@@ -7,7 +7,9 @@
 #include <variant>
 #include <vector>
 
+#include "engine/ads/simulated_ad_network.h"
 #include "engine/files/scene_desc.h"
+#include "engine/nrbf/nrbf_save_files.h"
 #include "engine/log.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/world.h"
@@ -36,6 +38,7 @@ class Session {
   World& world() { return *world_; }
   GameLog& log() { return log_; }
   SqlitePreferenceStore& prefs() { return *prefs_; }
+  SimulatedAdNetwork& ads() { return *ads_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
  private:
@@ -43,6 +46,8 @@ class Session {
   GameLog log_;
   std::filesystem::path dataDir_;
   std::unique_ptr<SqlitePreferenceStore> prefs_;
+  NrbfSaveFiles saveFiles_;
+  std::unique_ptr<SimulatedAdNetwork> ads_;  // outlives the world that uses it
   std::unique_ptr<World> world_;
 };
 

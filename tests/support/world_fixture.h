@@ -86,9 +86,12 @@ class WorldFixture : public ::testing::Test {
     o.flushPrefs = [this] { ++prefs.flushes; };
     o.log = &log;
     o.note = [this](const std::string& n) { notes.push_back(n); };
+    configure(o);
     world = std::make_unique<engine::World>(std::move(o));
     world->start(first);
   }
+  // A subclass adds services to the world here (an ad network, say).
+  virtual void configure(engine::WorldOptions&) {}
 
   void frames(int n, const engine::FrameInput& in = {}) {
     for (int i = 0; i < n; ++i) world->frame(static_cast<double>(fixedTimestep), in);

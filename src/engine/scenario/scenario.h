@@ -21,7 +21,7 @@ class Session;
 using PrefValue = std::variant<int32_t, float, std::string>;
 
 struct ScenarioStep {
-  enum class Kind { Frames, Press, Hold, Pointer, Call, Set, Click, Slider, Scrollbar, Expect };
+  enum class Kind { Frames, Press, Hold, Pointer, Call, Set, Click, Slider, Scrollbar, Ad, Expect };
   enum class PointerPhase { Down, Drag, Up };
   Kind kind = Kind::Frames;
   std::string where;  // "steps[3]", for messages
@@ -34,7 +34,7 @@ struct ScenarioStep {
   std::optional<host::Vec3> position;
   std::optional<bool> active;
   float value = 0;  // Slider, Scrollbar
-  nlohmann::json expect;
+  nlohmann::json expect;  // Expect: the checks; Ad: the whole step
 };
 
 struct Scenario {

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/ads/ad_scenario.h"
 #include "engine/scenario/scenario.h"
 
 namespace engine {
@@ -143,6 +144,8 @@ struct Parser {
                 return true;
               },
               "a list of clip names");
+      } else if (k == "ads") {
+        for (auto& d : validateAdCheck(v, file, at)) problems.push_back(d);
       } else if (k == "file") {
         mapOf([](const json& x) { return x.is_object() && x.size() == 1 && x.contains("exists") && x["exists"].is_boolean(); },
               "{\"exists\": BOOL}");
@@ -228,6 +231,10 @@ struct Parser {
       string(s, key, st.path, where);
       if (!s.contains("value") || !s["value"].is_number()) problem(where + ".value", "expects a number");
       else st.value = s["value"].get<float>();
+    } else if (s.contains("ad")) {
+      st.kind = ScenarioStep::Kind::Ad;
+      for (auto& d : validateAdStep(s, file, where)) problems.push_back(d);
+      st.expect = s;
     } else if (s.contains("frames")) {
       st.kind = ScenarioStep::Kind::Frames;
       allowOnly(s, where, {"frames"});

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/scenario/scenario.h"
+#include "engine/ads/ad_scenario.h"
 #include "engine/field_json.h"
 #include "engine/session.h"
 #include "host/audio.h"
@@ -77,6 +78,8 @@ class Player {
     in.pointerHeld = pointerHeld_;
     in.pointer = pointer_;
     std::string problem;
+    // Forcings reach this frame's loads; events land in this frame's delivery.
+    if (step.kind == K::Ad && first) problem = applyAdStep(session_.ads(), step.expect);
     auto events = [&] {
       if (!first) return;
       switch (step.kind) {
@@ -229,6 +232,8 @@ class Player {
           else if (std::abs(found - want.get<double>()) > kTolerance)
             fail(out, fmt::format("{}mixer: expected \"{}\" = {}, found {}", at, name, want.dump(), found));
         }
+      } else if (key == "ads") {
+        for (auto& f : checkAds(session_.ads(), v)) fail(out, at + "ads." + f);
       } else if (key == "file") {
         for (auto& [name, want] : v.items()) {
           std::error_code ec;

@@ -1,0 +1,93 @@
+#pragma once
+// The banner-and-interstitial scripts: commands that load a bottom banner
+// and an interstitial for the variant's unit pair, and a log line for every
+// event the network reports about them. Variant 1 (AdMobsAdsScript) also
+// shows the stored points total and initializes the network on its first
+// frame; variants 2 to 8 have no first-frame step.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ads/ad_script.h"
+#include "host/ui.h"
+
+namespace ads {
+
+class BannerInterstitialAds : public AdScript {
+ public:
+  host::Ref<host::Text> totalPointsTxt;  // read by variant 1 only
+  std::string appId;                     // defaults to the configured app id; nothing reads it
+
+ private:
+  std::string bannerId;  // the variant's banner unit, from the configuration
+  std::string interId;   // the variant's interstitial unit
+
+ public:
+  host::BannerView bannerView;
+  host::InterstitialAd interstitialAd;
+
+  void onCreate() override { adoptConfiguration(); }
+
+  void LoadBannerAd();
+  void DestroyBannerAd();
+  void LoadInterstitialAd();
+  void ShowInterstitialAd();
+  // Listens to the interstitial just stored in interstitialAd; `ad` itself is not used.
+  void InterstitialEvent(host::InterstitialAd ad);
+
+ protected:
+  explicit BannerInterstitialAds(size_t variantIndex) : variantIndex_(variantIndex) {}
+  void adoptConfiguration();
+
+ private:
+  void CreateBannerView();
+  void ListenToBannerEvents();
+  host::AdRequest keyedRequest() const;
+  void onInterstitialLoaded(host::InterstitialAd ad, std::optional<host::LoadAdError> error);
+
+  void onBannerLoaded();
+  void onBannerFailedToLoad(const host::LoadAdError& error);
+  void onBannerPaid(const host::AdValue& value);
+  void onBannerImpression();
+  void onBannerClicked();
+  void onBannerOpened();
+  void onBannerClosed();
+
+  void onInterstitialPaid(const host::AdValue& value);
+  void onInterstitialImpression();
+  void onInterstitialClicked();
+  void onInterstitialOpened();
+  void onInterstitialClosed();
+  void onInterstitialFailedToOpen(const host::AdError& error);
+
+  size_t variantIndex_;  // 0 for AdMobsAdsScript
+  bool adopted_ = false;
+};
+
+// Variants 2 to 8: AdMobsAdscript2 is BannerInterstitialVariant<1>, and so on.
+template <size_t VariantIndex>
+class BannerInterstitialVariant final : public BannerInterstitialAds {
+ public:
+  BannerInterstitialVariant() : BannerInterstitialAds(VariantIndex) {}
+};
+
+// Variant 1, with the points total.
+class AdMobsAdsScript final : public BannerInterstitialAds {
+ public:
+  AdMobsAdsScript() : BannerInterstitialAds(0) {}
+
+  void onFirstFrame() override;
+  // Adds `points` (wrapping as a 32-bit integer) to the stored total and
+  // shows it. Nothing in the game calls it yet; it is public for a later grant.
+  void GrantPoints(int32_t points);
+
+ private:
+  void ShowPoints();
+  void onInitialized(const host::InitializationStatus& status);
+};
+
+// The stored points total.
+inline constexpr const char* kTotalPointsKey = "totalPoints";
+
+}  // namespace ads

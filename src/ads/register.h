@@ -1,0 +1,10 @@
+#pragma once
+#include "host/registry.h"
+
+namespace ads {
+
+// Registers the advertising scripts: AdManager1 to AdManager8 and the
+// banner-and-interstitial scripts AdMobsAdsScript, AdMobsAdscript2 to 8.
+void registerAdScripts(host::ScriptRegistry& registry);
+
+}  // namespace ads
