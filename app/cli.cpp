@@ -50,6 +50,14 @@ int runCli(int argc, char** argv, const host::ScriptRegistry& registry) {
   prefsCmd->footer("Actions: list | get KEY | set KEY VALUE (--int | --float | --string) | delete KEY | delete-all");
   prefsCmd->prefix_command();
 
+  auto* saveCmd = cli.add_subcommand("save", "Look into save files");
+  saveCmd->require_subcommand(1);
+  std::optional<std::filesystem::path> saveFile;
+  std::optional<std::filesystem::path> saveProject;
+  auto* saveShow = saveCmd->add_subcommand("show", "Print a save file (any MS-NRBF stream) as JSON");
+  saveShow->add_option("file", saveFile, "The file (default: player.save in the project's data directory)");
+  saveShow->add_option("--project", saveProject, "Project whose data directory to use");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -60,6 +68,7 @@ int runCli(int argc, char** argv, const host::ScriptRegistry& registry) {
   if (*checkCmd) return checkCommand(checkProject, registry);
   if (*classesCmd) return classesCommand(registry, classesJson, std::cout);
   if (*testCmd) return testCommand(testPaths, registry);
+  if (*saveShow) return saveShowCommand(saveFile, saveProject, registry);
   if (*prefsCmd) {
     return prefsCommand(prefsDir, prefsProject, prefsCmd->remaining(), registry);
   }

@@ -24,6 +24,8 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry);
 int checkCommand(const std::filesystem::path& project, const host::ScriptRegistry& registry);
 int classesCommand(const host::ScriptRegistry& registry, bool json, std::ostream& out);
 int testCommand(const std::vector<std::filesystem::path>& paths, const host::ScriptRegistry& registry);
+int saveShowCommand(const std::optional<std::filesystem::path>& file, const std::optional<std::filesystem::path>& project,
+                    const host::ScriptRegistry& registry);
 int prefsCommand(const std::optional<std::filesystem::path>& dataDir, const std::optional<std::filesystem::path>& project,
                  const std::vector<std::string>& args, const host::ScriptRegistry& registry);
 

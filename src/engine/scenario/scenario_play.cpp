@@ -178,16 +178,17 @@ class Player {
                                 world_.activeSceneIndex()));
       } else if (key == "log") {
         size_t next = 0;
-        for (auto& want : v) {
-          while (next < recent.size() && recent[next] != want.get<std::string>()) ++next;
+        for (const std::string& want : expandLines(v)) {
+          while (next < recent.size() && recent[next] != want) ++next;
           if (next == recent.size()) {
-            fail(out, fmt::format("{}log: expected the line {} (in this order), found {}", at, want.dump(), json(recent).dump()));
+            fail(out, fmt::format("{}log: expected the line {} (in this order), found {}", at, json(want).dump(), json(recent).dump()));
             break;
           }
           ++next;
         }
       } else if (key == "logExact") {
-        if (json(recent) != v) fail(out, fmt::format("{}logExact: expected {}, found {}", at, v.dump(), json(recent).dump()));
+        const std::vector<std::string> want = expandLines(v);
+        if (recent != want) fail(out, fmt::format("{}logExact: expected {}, found {}", at, json(want).dump(), json(recent).dump()));
       } else if (key == "active" || key == "exists") {
         for (auto& [path, want] : v.items()) {
           EngineObject* o = world_.findPath(path);
@@ -309,6 +310,19 @@ class Player {
     }
     if (!sameJson(want, found))
       fail(out, fmt::format("{}{}: expected \"{}\" {}, found {}", at, key, path, want.dump(), found.dump()));
+  }
+
+  // Expected log lines, with "${dataDir}" standing for the run's data directory.
+  std::vector<std::string> expandLines(const json& lines) const {
+    std::vector<std::string> out;
+    const std::string dir = session_.dataDir().string();
+    for (const auto& l : lines) {
+      std::string line = l.get<std::string>();
+      for (size_t at = line.find("${dataDir}"); at != std::string::npos; at = line.find("${dataDir}", at + dir.size()))
+        line.replace(at, 10, dir);
+      out.push_back(std::move(line));
+    }
+    return out;
   }
 
   void checkPref(ScenarioOutcome& out, const std::string& at, const std::string& key, const json& want) {

@@ -1,0 +1,40 @@
+#include <iostream>
+
+#include "app/cli.h"
+#include "app/commands.h"
+#include "engine/files/loader.h"
+#include "engine/nrbf/save_show_command.h"
+#include "engine/prefs/prefs_command.h"
+#include "engine/session.h"
+
+namespace app {
+
+namespace {
+// The data directory named on the command line, else the project's.
+std::optional<std::filesystem::path> dataDirFor(const std::optional<std::filesystem::path>& dataDir,
+                                                const std::optional<std::filesystem::path>& project,
+                                                const host::ScriptRegistry& registry) {
+  if (dataDir) return dataDir;
+  auto loaded = engine::loadProject(project.value_or(defaultProject()), registry);
+  if (!loaded.value) {
+    for (auto& p : loaded.problems) std::cerr << "error: " << p.formatted() << '\n';
+    return std::nullopt;
+  }
+  return engine::resolveDataDir(std::nullopt, *loaded.value);
+}
+}  // namespace
+
+int prefsCommand(const std::optional<std::filesystem::path>& dataDir, const std::optional<std::filesystem::path>& project,
+                 const std::vector<std::string>& args, const host::ScriptRegistry& registry) {
+  const auto dir = dataDirFor(dataDir, project, registry);
+  return dir ? engine::runPrefsCommand(*dir, args, std::cout, std::cerr) : 1;
+}
+
+int saveShowCommand(const std::optional<std::filesystem::path>& file, const std::optional<std::filesystem::path>& project,
+                    const host::ScriptRegistry& registry) {
+  if (file) return engine::runSaveShow(*file, std::cout, std::cerr);
+  const auto dir = dataDirFor(std::nullopt, project, registry);
+  return dir ? engine::runSaveShow(*dir / "player.save", std::cout, std::cerr) : 1;
+}
+
+}  // namespace app
