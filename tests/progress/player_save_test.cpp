@@ -75,20 +75,23 @@ TEST_F(PlayerSave, TwoSavesKeepOnlyTheSecond) {
 TEST_F(PlayerSave, FilesThatAreNotAPlayerLeaveThePlayerAsItIs) {
   struct Case {
     const char* name;
-    host::PlayerReadResult read;
-    std::vector<std::string> lines;
+    host::PlayerReadResult::Kind kind;
+    const char* reason;
+    const char* line;  // the error line, if any
   };
   const Case cases[] = {
-      {"another object", {host::PlayerReadResult::Kind::Other, {}, {}}, {}},
-      {"not the format",
-       {host::PlayerReadResult::Kind::Unreadable, {}, "the stream ends at byte 12 inside a class record"},
-       {"error: Save file /data/player.save could not be read: the stream ends at byte 12 inside a class record"}},
+      {"another object", host::PlayerReadResult::Kind::Other, "", nullptr},
+      {"not the format", host::PlayerReadResult::Kind::Unreadable, "the stream ends at byte 12 inside a class record",
+       "error: Save file /data/player.save could not be read: the stream ends at byte 12 inside a class record"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    files.files[path] = c.read;
+    host::PlayerReadResult read;
+    read.kind = c.kind;
+    read.reason = c.reason;
+    files.files[path] = read;
     command("Hero", "Player", "LoadPlayer");
-    EXPECT_EQ(lines(), c.lines);
+    EXPECT_EQ(lines(), c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     EXPECT_EQ(hero().level, 4);
     EXPECT_EQ(at("Hero").position(), host::Vec3(1, 2, 3));
     EXPECT_EQ(label(), "old");

@@ -368,7 +368,10 @@ TEST_F(Network, EventsGoToTheNewestLiveAdOfTheFormatOrOfTheUnit) {
 TEST_F(Network, ARewardWithoutAShowIsDropped) {
   const host::RewardedAd ad = loadedRewarded();
   journal();
-  EXPECT_TRUE(net.raise(engine::AdFormat::Rewarded, {engine::AdEvent::Reward, {}, {}, {"coins", 3}}));
+  engine::RaisedEvent reward;
+  reward.event = engine::AdEvent::Reward;
+  reward.reward = {"coins", 3};
+  EXPECT_TRUE(net.raise(engine::AdFormat::Rewarded, reward));
   net.deliverPending();
   EXPECT_THAT(journal(), ElementsAre("dropped rewarded #" + std::to_string(ad.id) + " reward \"coins\" 3 (never shown)"));
 }
