@@ -4,13 +4,8 @@
 // The saving process is this test binary run again with
 // EW_NRBF_CRASH_CHILD_FILE set: a static initialiser sees the variable and
 // runs the save loop before the test framework starts.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,8 +14,7 @@
 
 #include "engine/nrbf/nrbf_save_files.h"
 #include "stream_bytes.h"
-
-extern char** environ;
+#include "support/self_copy.h"
 
 namespace engine::nrbf_test {
 namespace {
@@ -60,46 +54,6 @@ host::PlayerRecord recordFor(int32_t level) {
   return false;
 }();
 
-struct Saver {
-  pid_t pid = -1;
-  int ready = -1;  // read end of the child's stdout
-};
-
-Saver startSaver(const fs::path& file) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back(std::string(kChildFileVariable) + "=" + file.string());
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  char* argv[] = {self.data(), nullptr};
-
-  Saver s;
-  const int rc = posix_spawn(&s.pid, self.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    throw std::runtime_error("posix_spawn failed");
-  }
-  s.ready = fds[0];
-  return s;
-}
-
-bool waitUntilReady(int fd, int timeoutMs) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, timeoutMs) != 1) return false;
-  char byte = 0;
-  return read(fd, &byte, 1) == 1;
-}
-
 TEST(CrashDuringSaveTest, KilledAtAnyMomentTheFileHoldsOneWholeRecord) {
   TempDir tmp;
   const fs::path file = tmp.path() / "player.save";
@@ -118,16 +72,13 @@ TEST(CrashDuringSaveTest, KilledAtAnyMomentTheFileHoldsOneWholeRecord) {
   int killsThatLeftATemporaryFile = 0;
   while (rounds < kMaxRounds && (rounds < kMinRounds || std::chrono::steady_clock::now() - start < budget)) {
     ++rounds;
-    Saver s = startSaver(file);
+    testsupport::SelfCopy saver(kChildFileVariable, file.string());
     // Every round waits for a first save, so each kill can land mid-save.
-    const bool ready = waitUntilReady(s.ready, 20000);
+    const bool ready = saver.waitUntilReady(20000);
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
-    kill(s.pid, SIGKILL);
-    int status = 0;
-    waitpid(s.pid, &status, 0);
-    close(s.ready);
+    const bool killed = saver.kill();
     ASSERT_TRUE(ready) << "the saver never finished a save";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself, status " << status;
+    ASSERT_TRUE(killed) << "the saver ended by itself";
     if (entries(tmp.path()).size() > 1) ++killsThatLeftATemporaryFile;
 
     const host::PlayerReadResult r = saves.readPlayer(file.string());

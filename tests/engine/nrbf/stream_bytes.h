@@ -1,6 +1,7 @@
 #pragma once
 // Assembles test streams byte by byte, independently of the writer under
 // test, in the layouts that writers of the format use.
+#include "support/temp_dir.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -133,25 +134,7 @@ inline Bytes otherWritersPlayer(int32_t level, float x, float y, float z) {
   return b;
 }
 
-// A fresh directory removed again with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ew-nrbf-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testsupport::TempDir;
 
 inline std::vector<uint8_t> readBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -4,12 +4,7 @@
 // The writing process is this test binary run again with
 // EW_PREFS_CRASH_CHILD_DIR set: a static initialiser sees the variable and
 // runs the writer loop before the test framework starts.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,8 +16,7 @@
 
 #include "engine/prefs/preference_store.h"
 #include "prefs_test_support.h"
-
-extern char** environ;
+#include "support/self_copy.h"
 
 namespace engine::prefs_test {
 namespace {
@@ -67,46 +61,6 @@ class StderrLog : public host::Log {
   return false;
 }();
 
-struct Writer {
-  pid_t pid = -1;
-  int ready = -1;  // read end of the child's stdout
-};
-
-Writer startWriter(const fs::path& dir) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back(std::string(kChildDirVariable) + "=" + dir.string());
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  char* argv[] = {self.data(), nullptr};
-
-  Writer w;
-  const int rc = posix_spawn(&w.pid, self.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    throw std::runtime_error("posix_spawn failed");
-  }
-  w.ready = fds[0];
-  return w;
-}
-
-bool waitUntilReady(int fd, int timeoutMs) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, timeoutMs) != 1) return false;
-  char byte = 0;
-  return read(fd, &byte, 1) == 1;
-}
-
 TEST(PrefsCrashTest, KilledAtAnyMomentTheFileHoldsOneCompletedFlush) {
   TempDir tmp;
   const fs::path dir = tmp.path() / "data";
@@ -124,22 +78,19 @@ TEST(PrefsCrashTest, KilledAtAnyMomentTheFileHoldsOneCompletedFlush) {
   int killsInsideATransaction = 0;
   while (rounds < kMaxRounds && (rounds < kMinRounds || std::chrono::steady_clock::now() - start < budget)) {
     ++rounds;
-    Writer w = startWriter(dir);
+    testsupport::SelfCopy writer(kChildDirVariable, dir.string());
     // Half the kills land anywhere (start-up, recovery of the previous
     // kill's journal), half while flushes are running.
     bool ready = true;
     if (rng() % 2 == 0) {
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
     } else {
-      ready = waitUntilReady(w.ready, 20000);
+      ready = writer.waitUntilReady(20000);
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % 10000));
     }
-    kill(w.pid, SIGKILL);
-    int status = 0;
-    waitpid(w.pid, &status, 0);
-    close(w.ready);
+    const bool killed = writer.kill();
     ASSERT_TRUE(ready) << "writer never finished a flush";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
+    ASSERT_TRUE(killed) << "writer ended by itself";
     // The journal exists only while a transaction is under way.
     if (fs::exists(dir / "prefs.sqlite3-journal")) ++killsInsideATransaction;
 
