@@ -9,7 +9,7 @@ deps:
 
 release: deps
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target eightworlds
 
 asan: deps
 	cmake --preset asan
@@ -22,8 +22,10 @@ test: asan
 	ctest --preset asan -j $(JOBS)
 
 bench: release
+	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec
 	build/release/bench/frame_loop
 	build/release/bench/scene_load
+	build/release/bench/nrbf_codec
 
 clean:
 	rm -rf build
