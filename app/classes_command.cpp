@@ -6,18 +6,6 @@
 
 namespace app {
 
-namespace {
-const char* argumentName(const std::optional<host::FieldKind>& k) {
-  if (!k) return "";
-  switch (*k) {
-    case host::FieldKind::Bool: return "bool";
-    case host::FieldKind::Int: return "int";
-    case host::FieldKind::Float: return "float";
-    default: return "string";
-  }
-}
-}  // namespace
-
 int classesCommand(const host::ScriptRegistry& registry, bool asJson, std::ostream& out) {
   nlohmann::json all = nlohmann::json::array();
   for (const auto& [name, cls] : registry.classes()) {
@@ -28,8 +16,15 @@ int classesCommand(const host::ScriptRegistry& registry, bool asJson, std::ostre
       c["fields"].push_back({{"name", f.name}, {"type", engine::describeFieldType(f.type)},
                              {"default", engine::fieldToJson(f.get(*sample), f.type)}});
     c["commands"] = nlohmann::json::array();
-    for (const auto& cmd : cls.commands)
-      c["commands"].push_back({{"name", cmd.name}, {"argument", cmd.argument ? nlohmann::json(argumentName(cmd.argument)) : nlohmann::json(nullptr)}});
+    for (const auto& cmd : cls.commands) {
+      nlohmann::json argument = nullptr;
+      if (cmd.argument) {
+        host::FieldType type;
+        type.kind = *cmd.argument;
+        argument = engine::describeFieldType(type);
+      }
+      c["commands"].push_back({{"name", cmd.name}, {"argument", argument}});
+    }
     c["routines"] = nlohmann::json::array();
     for (const auto& r : cls.routines) c["routines"].push_back(r.name);
     all.push_back(std::move(c));

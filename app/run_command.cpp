@@ -16,6 +16,13 @@ void printProblems(const std::vector<engine::Diagnostic>& problems) {
   for (auto& p : problems) std::cerr << "error: " << p.formatted() << '\n';
 }
 
+// `--scene`: a build index when it is one written plainly, else a scene name.
+std::optional<int32_t> sceneIndexArgument(const std::string& scene) {
+  if (scene.empty() || scene.size() > 9 || scene.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const int32_t index = std::stoi(scene);
+  return std::to_string(index) == scene ? std::optional<int32_t>(index) : std::nullopt;
+}
+
 void printSummary(engine::Session& session) {
   engine::World& world = session.world();
   const auto entries = session.prefs().entries();
@@ -48,9 +55,10 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
     }
     auto& scenario = std::get<engine::Scenario>(parsed);
     if (args.project) scenario.project = *args.project;
-    if (args.scene) scenario.scene = args.scene->find_first_not_of("0123456789") == std::string::npos
-                                         ? nlohmann::json(std::stoi(*args.scene))
-                                         : nlohmann::json(*args.scene);
+    if (args.scene) {
+      const auto index = sceneIndexArgument(*args.scene);
+      scenario.scene = index ? nlohmann::json(*index) : nlohmann::json(*args.scene);
+    }
     engine::PlayOptions play;
     play.registry = &registry;
     play.dataDir = args.dataDir;
@@ -77,11 +85,9 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
   engine::World& world = session.world();
   int32_t start = 0;
   if (args.scene) {
-    start = -1;
-    const auto& names = world.project().sceneNames;
-    for (int32_t i = 0; i < static_cast<int32_t>(names.size()) && start < 0; ++i)
-      if (names[static_cast<size_t>(i)] == *args.scene || std::to_string(i) == *args.scene) start = i;
-    if (start < 0) {
+    const auto named = world.sceneIndexOf(*args.scene);
+    start = named ? *named : sceneIndexArgument(*args.scene).value_or(-1);
+    if (start < 0 || start >= world.sceneCount()) {
       std::cerr << "error: " << project.string() << ": no scene \"" << *args.scene << "\" in the build's scene list\n";
       return 1;
     }

@@ -475,9 +475,14 @@ void World::load(int32_t sceneIndex) {
   pendingLoad_ = sceneIndex;
 }
 
-void World::load(std::string_view sceneName) {
+std::optional<int32_t> World::sceneIndexOf(std::string_view sceneName) const {
   for (int32_t i = 0; i < sceneCount(); ++i)
-    if (options_.scenes[static_cast<size_t>(i)].name == sceneName) return load(i);
+    if (options_.scenes[static_cast<size_t>(i)].name == sceneName) return i;
+  return std::nullopt;
+}
+
+void World::load(std::string_view sceneName) {
+  if (auto index = sceneIndexOf(sceneName)) return load(*index);
   log().error(fmt::format("Scene \"{}\" cannot be loaded: it is not in the build's scene list", sceneName));
 }
 

@@ -58,6 +58,8 @@ class World final : public host::Scenes {
   int32_t activeSceneIndex() const override { return sceneIndex_; }
   std::string activeSceneName() const override;
   int32_t sceneCount() const override { return static_cast<int32_t>(options_.scenes.size()); }
+  // The build index of the scene with this name.
+  std::optional<int32_t> sceneIndexOf(std::string_view sceneName) const;
   void load(int32_t sceneIndex) override;
   void load(std::string_view sceneName) override;
   void surviveSceneLoads(host::SceneObject& root) override;

@@ -438,13 +438,8 @@ ScenarioOutcome playScenario(const Scenario& sc, const PlayOptions& opt) {
   session.prefs().flush();
 
   World& world = session.world();
-  int32_t start = -1;
-  if (sc.scene.is_number_integer()) {
-    start = sc.scene.get<int32_t>();
-  } else {
-    for (int32_t i = 0; i < world.sceneCount() && start < 0; ++i)
-      if (world.project().sceneNames[static_cast<size_t>(i)] == sc.scene.get<std::string>()) start = i;
-  }
+  const int32_t start = sc.scene.is_number_integer() ? sc.scene.get<int32_t>()
+                                                     : world.sceneIndexOf(sc.scene.get<std::string>()).value_or(-1);
   if (start < 0 || start >= world.sceneCount()) {
     out.passed = false;
     out.failures.push_back(fmt::format("frame 0: scene: expected a scene {} in the build's scene list, found none", sc.scene.dump()));
