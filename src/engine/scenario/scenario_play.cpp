@@ -205,22 +205,11 @@ class Player {
         }
       } else if (key == "pref") {
         for (auto& [k, want] : v.items()) checkPref(out, at, k, want);
-      } else if (key == "position") {
-        for (auto& [path, want] : v.items()) {
-          EngineObject* o = world_.findPath(path);
-          if (!o) {
-            fail(out, fmt::format("{}position: expected an object \"{}\", found none", at, path));
-            continue;
-          }
-          const host::Vec3 p = o->position();
-          const json found = json::array({p.x, p.y, p.z});
-          if (!sameJson(want, found)) fail(out, fmt::format("{}position: expected \"{}\" at {}, found {}", at, path, want.dump(), found.dump()));
-        }
       } else if (key == "field") {
         for (auto& [path, want] : v.items())
           for (const json& f : want.is_array() ? want : json::array({want})) checkField(out, at, path, f);
-      } else if (key == "text" || key == "slider" || key == "scrollbar" || key == "anchoredPosition" ||
-                 key == "scale" || key == "enabled" || key == "played") {
+      } else if (key == "position" || key == "text" || key == "slider" || key == "scrollbar" ||
+                 key == "anchoredPosition" || key == "scale" || key == "enabled" || key == "played") {
         for (auto& [path, want] : v.items()) checkWidget(out, at, key, path, want);
       } else if (key == "mixer") {
         for (auto& [name, want] : v.items()) {
@@ -290,6 +279,9 @@ class Player {
     } else if (key == "scale") {
       const host::Vec3 s = o->localScale();
       found = json::array({s.x, s.y, s.z});
+    } else if (key == "position") {
+      const host::Vec3 p = o->position();
+      found = json::array({p.x, p.y, p.z});
     } else if (key == "enabled") {
       const std::string type = want["component"].get<std::string>();
       host::Component* c = nullptr;
