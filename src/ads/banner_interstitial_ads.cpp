@@ -123,24 +123,24 @@ void BannerInterstitialAds::onInterstitialFailedToOpen(const host::AdError& erro
   log().error("Interstitial ad failed to open full screen content with error : " + error.text());
 }
 
-void AdMobsAdsScript::onFirstFrame() {
+void MobileAdsScript::onFirstFrame() {
   adoptConfiguration();
   ShowPoints();
   // Process-wide, and on for good: the ad managers rely on it too.
   network().setMainThreadEvents(true);
-  network().initialize(whileAlive(*this, &AdMobsAdsScript::onInitialized));
+  network().initialize(whileAlive(*this, &MobileAdsScript::onInitialized));
 }
 
-void AdMobsAdsScript::ShowPoints() {
+void MobileAdsScript::ShowPoints() {
   // An unassigned label is left alone so that the rest of the step still runs.
   if (host::Text* label = totalPointsTxt.get()) label->text = std::to_string(prefs().getInt(kTotalPointsKey, 0));
 }
 
-void AdMobsAdsScript::GrantPoints(int32_t points) {
+void MobileAdsScript::GrantPoints(int32_t points) {
   prefs().setInt(kTotalPointsKey, host::wrapAdd(prefs().getInt(kTotalPointsKey, 0), points));
   ShowPoints();
 }
 
-void AdMobsAdsScript::onInitialized(const host::InitializationStatus&) { log().info("Ads Initialized !!"); }
+void MobileAdsScript::onInitialized(const host::InitializationStatus&) { log().info("Ads Initialized !!"); }
 
 }  // namespace ads

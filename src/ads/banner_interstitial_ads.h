@@ -1,7 +1,7 @@
 #pragma once
 // The banner-and-interstitial scripts: commands that load a bottom banner
 // and an interstitial for the variant's unit pair, and a log line for every
-// event the network reports about them. Variant 1 (AdMobsAdsScript) also
+// event the network reports about them. Variant 1 (MobileAdsScript) also
 // shows the stored points total and initializes the network on its first
 // frame; variants 2 to 8 have no first-frame step.
 #include <cstddef>
@@ -61,11 +61,11 @@ class BannerInterstitialAds : public AdScript {
   void onInterstitialClosed();
   void onInterstitialFailedToOpen(const host::AdError& error);
 
-  size_t variantIndex_;  // 0 for AdMobsAdsScript
+  size_t variantIndex_;  // 0 for MobileAdsScript
   bool adopted_ = false;
 };
 
-// Variants 2 to 8: AdMobsAdscript2 is BannerInterstitialVariant<1>, and so on.
+// Variants 2 to 8: MobileAdscript2 is BannerInterstitialVariant<1>, and so on.
 template <size_t VariantIndex>
 class BannerInterstitialVariant final : public BannerInterstitialAds {
  public:
@@ -73,9 +73,9 @@ class BannerInterstitialVariant final : public BannerInterstitialAds {
 };
 
 // Variant 1, with the points total.
-class AdMobsAdsScript final : public BannerInterstitialAds {
+class MobileAdsScript final : public BannerInterstitialAds {
  public:
-  AdMobsAdsScript() : BannerInterstitialAds(0) {}
+  MobileAdsScript() : BannerInterstitialAds(0) {}
 
   void onFirstFrame() override;
   // Adds `points` (wrapping as a 32-bit integer) to the stored total and

@@ -29,7 +29,7 @@ void addAdManagers(host::ScriptRegistry& r, std::index_sequence<Index...>) {
 }
 
 template <size_t Index>
-using BannerInterstitialClass = std::conditional_t<Index == 0, AdMobsAdsScript, BannerInterstitialVariant<Index>>;
+using BannerInterstitialClass = std::conditional_t<Index == 0, MobileAdsScript, BannerInterstitialVariant<Index>>;
 
 template <size_t... Index>
 void addBannerInterstitialScripts(host::ScriptRegistry& r, std::index_sequence<Index...>) {

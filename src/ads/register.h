@@ -4,7 +4,7 @@
 namespace ads {
 
 // Registers the advertising scripts: AdManager1 to AdManager8 and the
-// banner-and-interstitial scripts AdMobsAdsScript, AdMobsAdscript2 to 8.
+// banner-and-interstitial scripts MobileAdsScript, MobileAdscript2 to 8.
 void registerAdScripts(host::ScriptRegistry& registry);
 
 }  // namespace ads

@@ -16,14 +16,14 @@ struct BannerInterstitialNames {
 };
 
 inline constexpr std::array<BannerInterstitialNames, host::kAdVariantCount> kBannerInterstitialClasses = {{
-    {"AdMobsAdsScript", ""},
-    {"AdMobsAdscript2", "2"},
-    {"AdMobsAdscript3", "3"},
-    {"AdMobsAdscript4", "4"},
-    {"AdMobsAdscript5", "5"},
-    {"AdMobsAdscript6", "6"},
-    {"AdMobsAdscript7", "7"},
-    {"AdMobsAdscript8", "8"},
+    {"MobileAdsScript", ""},
+    {"MobileAdscript2", "2"},
+    {"MobileAdscript3", "3"},
+    {"MobileAdscript4", "4"},
+    {"MobileAdscript5", "5"},
+    {"MobileAdscript6", "6"},
+    {"MobileAdscript7", "7"},
+    {"MobileAdscript8", "8"},
 }};
 
 }  // namespace ads

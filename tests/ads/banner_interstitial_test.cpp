@@ -121,7 +121,7 @@ TEST_F(BannerInterstitial, VariantsTwoToEightLeaveTheLabelAndTheNetworkAlone) {
 }
 
 TEST_F(BannerInterstitial, VariantOneShowsThePointsSwitchesTheOptionOnAndInitializes) {
-  startScript("AdMobsAdsScript", "untouched");
+  startScript("MobileAdsScript", "untouched");
   frames(1);
   EXPECT_EQ(label(), "0") << "no stored total reads as 0";
   EXPECT_THAT(journal(), ElementsAre("asked setMainThreadEvents true", "asked initialize"));
@@ -131,7 +131,7 @@ TEST_F(BannerInterstitial, VariantOneShowsThePointsSwitchesTheOptionOnAndInitial
   EXPECT_THAT(lines(), ElementsAre("info: Ads Initialized !!"));
 
   prefs.setInt(ads::kTotalPointsKey, 12);
-  startScript("AdMobsAdsScript");
+  startScript("MobileAdsScript");
   frames(1);
   EXPECT_EQ(label(), "12");
 }
@@ -148,21 +148,21 @@ TEST_F(BannerInterstitial, GrantPointsAddsToTheStoredTotalAndShowsIt) {
     prefs.values.clear();
     if (c.stored) prefs.setInt(ads::kTotalPointsKey, *c.stored);
     begin(first);
-    script<ads::AdMobsAdsScript>("Ads").GrantPoints(c.points);
+    script<ads::MobileAdsScript>("Ads").GrantPoints(c.points);
     EXPECT_EQ(prefs.getInt(ads::kTotalPointsKey, -1), c.total);
     EXPECT_EQ(label(), std::to_string(c.total));
   }
 }
 
 TEST_F(BannerInterstitial, AnUnassignedLabelDoesNotStopTheFirstFrame) {
-  startWithAds({scene("Ads", {object("Ads", {component("AdMobsAdsScript")})})});
+  startWithAds({scene("Ads", {object("Ads", {component("MobileAdsScript")})})});
   frames(2);
   EXPECT_TRUE(network->mainThreadEvents());
   EXPECT_THAT(lines(), ElementsAre("info: Ads Initialized !!"));
 }
 
 TEST_F(BannerInterstitial, TheOptionStaysOnForLaterScenesAndManagers) {
-  startWithAds({adScene("AdMobsAdsScript"), adScene("AdManager1", "", "Managed")});
+  startWithAds({adScene("MobileAdsScript"), adScene("AdManager1", "", "Managed")});
   frames(1);
   world->load(1);
   frames(3);
@@ -231,10 +231,10 @@ TEST_F(BannerInterstitial, AnInterstitialThatFailsToOpenIsKept) {
 }
 
 TEST_F(BannerInterstitial, EventsAfterTheScriptIsGoneReachNobody) {
-  startWithAds({adScene("AdMobsAdscript2"), scene("Empty", {object("Nothing")})});
+  startWithAds({adScene("MobileAdscript2"), scene("Empty", {object("Nothing")})});
   frames(1);
-  run("AdMobsAdscript2", "LoadBannerAd2");
-  run("AdMobsAdscript2", "LoadInterstitialAd2");
+  run("MobileAdscript2", "LoadBannerAd2");
+  run("MobileAdscript2", "LoadInterstitialAd2");
   frames(1);
   world->load(1);
   frames(1);
