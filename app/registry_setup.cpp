@@ -1,6 +1,7 @@
 #include "app/registry_setup.h"
 
 #include "ads/register.h"
+#include "effects/register.h"
 #include "engine/engine_components.h"
 #include "menus/register.h"
 #include "player/register.h"
@@ -16,6 +17,7 @@ void registerAll(host::ScriptRegistry& registry) {
   menus::registerMenuScripts(registry);
   player::registerPlayerScripts(registry);
   ads::registerAdScripts(registry);
+  effects::registerEffectScripts(registry);
 }
 
 }  // namespace app

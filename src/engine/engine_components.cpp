@@ -2,6 +2,7 @@
 
 #include "host/collider.h"
 #include "host/audio.h"
+#include "host/particles.h"
 #include "host/ui.h"
 
 namespace engine {
@@ -20,7 +21,14 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("radius", &host::CapsuleCollider::radius)
       .field("height", &host::CapsuleCollider::height)
       .field("isTrigger", &host::CapsuleCollider::isTrigger);
-  registry.add<host::Camera>("Camera", false);
+  registry.add<host::Camera>("Camera", false)
+      .field("orthographicSize", &host::Camera::orthographicSize)
+      .field("orthographic", &host::Camera::orthographic)
+      .field("fieldOfView", &host::Camera::fieldOfView);
+  registry.add<host::ParticleSystem>("ParticleSystem", false)
+      .field("duration", &host::ParticleSystem::duration)
+      .field("lifetime", &host::ParticleSystem::lifetime)
+      .field("looping", &host::ParticleSystem::looping);
   registry.add<host::Text>("Text", false).field("text", &host::Text::text);
   registry.add<host::Image>("Image", false);
   registry.add<host::Canvas>("Canvas", false);

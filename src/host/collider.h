@@ -28,6 +28,11 @@ class CapsuleCollider : public Collider {
   float height = 2.0f;
 };
 
-class Camera : public Component {};
+class Camera : public Component {
+ public:
+  float orthographicSize = 5.0f;  // half the height of what an orthographic camera sees
+  bool orthographic = true;
+  float fieldOfView = 60.0f;  // vertical, in degrees, when not orthographic
+};
 
 }  // namespace host

@@ -1,0 +1,7 @@
+#include "effects/register.h"
+
+namespace effects {
+
+void registerEffectScripts(host::ScriptRegistry&) {}
+
+}  // namespace effects
