@@ -12,7 +12,6 @@
 #include "engine/files/scene_desc.h"
 #include "engine/frame_state.h"
 #include "engine/log.h"
-#include "host/keys.h"
 
 namespace engine {
 
@@ -20,21 +19,13 @@ class Session;
 
 using PrefValue = std::variant<int32_t, float, std::string>;
 
+struct StepKind;
+
 struct ScenarioStep {
-  enum class Kind { Frames, Press, Hold, Pointer, Call, Set, Click, Slider, Scrollbar, Ad, Expect };
-  enum class PointerPhase { Down, Drag, Up };
-  Kind kind = Kind::Frames;
-  std::string where;  // "steps[3]", for messages
+  const StepKind* kind = nullptr;  // null for an `expect` step
+  std::string where;               // "steps[3]", for messages
   int32_t frames = 1;
-  std::vector<host::Key> keys;
-  PointerPhase phase = PointerPhase::Down;
-  host::Vec2 at{0, 0};
-  std::string path, script, command;
-  std::optional<nlohmann::json> arg;
-  std::optional<host::Vec3> position;
-  std::optional<bool> active;
-  float value = 0;  // Slider, Scrollbar
-  nlohmann::json expect;  // Expect: the checks; Ad: the whole step
+  nlohmann::json data;  // the step as written and checked; for `expect`, its checks
 };
 
 struct Scenario {
