@@ -3,6 +3,7 @@
 #include "host/collider.h"
 #include "host/audio.h"
 #include "host/particles.h"
+#include "host/rendering.h"
 #include "host/ui.h"
 
 namespace engine {
@@ -29,6 +30,8 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("duration", &host::ParticleSystem::duration)
       .field("lifetime", &host::ParticleSystem::lifetime)
       .field("looping", &host::ParticleSystem::looping);
+  registry.add<host::MeshRenderer>("MeshRenderer", false).field("material", &host::MeshRenderer::sharedMaterial);
+  registry.add<host::SpriteRenderer>("SpriteRenderer", false).field("sprite", &host::SpriteRenderer::sprite);
   registry.add<host::Text>("Text", false).field("text", &host::Text::text);
   registry.add<host::Image>("Image", false);
   registry.add<host::Canvas>("Canvas", false);

@@ -13,6 +13,7 @@
 #include "engine/frame_state.h"
 #include "engine/log.h"
 #include "engine/physics/trigger_world.h"
+#include "engine/rendering/render_state.h"
 #include "engine/routine_scheduler.h"
 #include "engine/score_sum_kit.h"
 #include "engine/scene_object.h"
@@ -101,6 +102,7 @@ class World final : public host::Scenes {
   bool click(EngineObject& object);
   ProjectAssets& assets() { return assets_; }
   ScoreSumKit& scoreSum() { return scoreSum_; }
+  RenderState& rendering() { return render_; }
 
   // Every scene load requested so far, by index, in order; when several
   // are requested in one frame only the last is carried out.
@@ -164,6 +166,7 @@ class World final : public host::Scenes {
   TriggerWorld triggers_;
   ProjectAssets assets_;
   ScoreSumKit scoreSum_;
+  RenderState render_;
   UiService ui_{*this};
   host::Ref<host::SceneObject> pressed_;
   const host::Camera* pressCamera_ = nullptr;
