@@ -66,6 +66,45 @@ ProjectAssets::ProjectAssets(const nlohmann::json& assets, SlotPool& slots) {
     bind(*owned, slots);
     materials_[name] = std::move(owned);
   });
+  eachNamed(assets, "curves", [&](const std::string& name, const nlohmann::json& curve) {
+    std::vector<EngineCurve::Key> keys;
+    if (curve.is_object())
+      if (auto k = curve.find("keys"); k != curve.end() && k->is_array())
+        for (const auto& key : *k) {
+          if (!key.is_array() || (key.size() != 2 && key.size() != 4)) continue;
+          EngineCurve::Key out;
+          float v[4] = {0, 0, 0, 0};
+          for (size_t i = 0; i < key.size(); ++i) files::readFloat(key[i], v[i]);
+          out.time = v[0];
+          out.value = v[1];
+          if (key.size() == 4) {
+            out.inTangent = v[2];
+            out.outTangent = v[3];
+          }
+          keys.push_back(out);
+        }
+    auto owned = std::make_unique<EngineCurve>(name, std::move(keys));
+    bind(*owned, slots);
+    curves_[name] = std::move(owned);
+  });
+  eachNamed(assets, "animatorControllers", [&](const std::string& name, const nlohmann::json& controller) {
+    std::vector<std::string> states;
+    std::map<std::string, EngineController::Parameter, std::less<>> parameters;
+    if (controller.is_object()) {
+      if (auto s = controller.find("states"); s != controller.end() && s->is_array())
+        for (const auto& state : *s)
+          if (state.is_string()) states.push_back(state.get<std::string>());
+      if (auto p = controller.find("parameters"); p != controller.end() && p->is_object())
+        for (const auto& [parameter, start] : p->items()) {
+          float f = 0;
+          if (start.is_boolean()) parameters[parameter] = start.get<bool>();
+          else if (files::readFloat(start, f)) parameters[parameter] = f;
+        }
+    }
+    auto owned = std::make_unique<EngineController>(name, std::move(states), std::move(parameters));
+    bind(*owned, slots);
+    controllers_[name] = std::move(owned);
+  });
 }
 
 host::Ref<host::Referable> ProjectAssets::find(std::string_view member, std::string_view name) const {
@@ -73,6 +112,8 @@ host::Ref<host::Referable> ProjectAssets::find(std::string_view member, std::str
   if (member == "clips") return lookUp(clips_, name);
   if (member == "sprites") return lookUp(sprites_, name);
   if (member == "materials") return lookUp(materials_, name);
+  if (member == "curves") return lookUp(curves_, name);
+  if (member == "animatorControllers") return lookUp(controllers_, name);
   return {};
 }
 

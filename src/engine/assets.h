@@ -1,12 +1,13 @@
 #pragma once
 // The project's assets that scene fields name: audio mixers and clips,
-// sprites and materials. They live for the whole run.
+// sprites, materials, curves and animator controllers. They live for the whole run.
 #include <map>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/animation_assets.h"
 #include "engine/slot_pool.h"
 #include "host/audio.h"
 #include "host/rendering.h"
@@ -90,6 +91,8 @@ class ProjectAssets {
   std::map<std::string, std::unique_ptr<EngineClip>, std::less<>> clips_;
   std::map<std::string, std::unique_ptr<EngineSprite>, std::less<>> sprites_;
   std::map<std::string, std::unique_ptr<EngineMaterial>, std::less<>> materials_;
+  std::map<std::string, std::unique_ptr<EngineCurve>, std::less<>> curves_;
+  std::map<std::string, std::unique_ptr<EngineController>, std::less<>> controllers_;
 };
 
 }  // namespace engine

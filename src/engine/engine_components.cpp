@@ -1,5 +1,6 @@
 #include "engine/engine_components.h"
 
+#include "engine/animation/animator.h"
 #include "host/collider.h"
 #include "host/audio.h"
 #include "host/particles.h"
@@ -30,6 +31,10 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("duration", &host::ParticleSystem::duration)
       .field("lifetime", &host::ParticleSystem::lifetime)
       .field("looping", &host::ParticleSystem::looping);
+  registry.add<EngineAnimator>("Animator", false)
+      .field("controller", &host::Animator::controller)
+      .field("leftHand", &host::Animator::leftHand)
+      .field("rightHand", &host::Animator::rightHand);
   registry.add<host::MeshRenderer>("MeshRenderer", false).field("material", &host::MeshRenderer::sharedMaterial);
   registry.add<host::SpriteRenderer>("SpriteRenderer", false).field("sprite", &host::SpriteRenderer::sprite);
   registry.add<host::Text>("Text", false).field("text", &host::Text::text);

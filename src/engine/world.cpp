@@ -63,11 +63,13 @@ World::~World() = default;
 //  2. events that arrived between frames are delivered (advertising
 //     callbacks, then controls and scenario steps);
 //  3. first-frame steps of scripts that have not had theirs;
-//  4. the physics steps that fall due (fixed step on scaled time): each runs
-//     the physics-step handlers, then detects and reports trigger events;
+//  4. the physics steps that fall due (fixed step on scaled time): each sets
+//     the animators' hand-goal weights to 0, runs the physics-step handlers,
+//     then detects and reports trigger events;
 //  5. every-frame steps, then routines waiting for the next frame or for
 //     seconds resume;
-//  6. (animation update, once animators exist);
+//  6. animation update: each enabled animator, in scene order, calls the
+//     motion callbacks of the scripts on its object;
 //  7. after-frame steps;
 //  8. rendering state: what each camera drew, which renderers' visible
 //     flags then show to the next frame;
@@ -99,6 +101,8 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
 
   forEachStartedScript("onFrame", [](host::SceneScript& s) { s.onFrame(); });
   routines_.resumeFrameWaits();
+
+  animationUpdate();
 
   forEachStartedScript("onAfterFrame", [](host::SceneScript& s) { s.onAfterFrame(); });
 
@@ -165,6 +169,7 @@ std::shared_ptr<const std::vector<World::ScriptEntry>> World::scriptOrder() {
 }
 
 void World::physicsStep() {
+  clearHandGoals();  // a hand goal holds until the next physics step
   forEachStartedScript("onPhysicsStep", [](host::SceneScript& s) { s.onPhysicsStep(); });
 
   scriptOrder();  // brings colliderOrder_ up to date; nothing is freed during the step

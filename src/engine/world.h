@@ -151,6 +151,8 @@ class World final : public host::Scenes {
   template <class F>
   void call(ComponentRecord& r, const char* moment, F&& f);
   void physicsStep();
+  void clearHandGoals();
+  void animationUpdate();
   ComponentRecord* recordOf(host::Component& component) const;
   void reportError(host::Component& where, const char* moment, std::exception_ptr error);
   void markOrderDirty() { orderDirty_ = true; }

@@ -24,6 +24,9 @@ class Recorder : public host::SceneScript {
   void onPhysicsStep() override {
     if (everyFrame) say("physics");
   }
+  void onAnimatorMove() override {
+    if (everyFrame) say("animator move");
+  }
   void onAfterFrame() override {
     if (everyFrame) say("after");
   }

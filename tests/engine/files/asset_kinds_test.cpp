@@ -67,6 +67,16 @@ const Case kCases[] = {
      "unknown member `colour`"},
     {"MaterialVectorOfThree", R"({"materials": {"Wall": {"vectors": {"_Position": [0, 0, 0]}}}})", "",
      "assets.materials.Wall.vectors._Position", "array of 4 numbers"},
+    {"CurveAndController", R"({"curves": {"Ramp": {"keys": [[0, 0], [1, 1, 0.5, 0.5]]}},
+       "animatorControllers": {"C": {"states": ["Idle"], "parameters": {"Move": 0, "On": false}}}})", "", "", ""},
+    {"CurveTimesNotIncreasing", R"({"curves": {"Ramp": {"keys": [[0, 0], [0, 1]]}}})", "", "assets.curves.Ramp.keys[1]",
+     "key times must increase"},
+    {"CurveKeyOfThree", R"({"curves": {"Ramp": {"keys": [[0, 0, 1]]}}})", "", "assets.curves.Ramp.keys[0]",
+     "[TIME, VALUE, IN, OUT]"},
+    {"ControllerStateTwice", R"({"animatorControllers": {"C": {"states": ["Idle", "Idle"]}}})", "",
+     "assets.animatorControllers.C.states[1]", "listed more than once"},
+    {"ControllerParameterText", R"({"animatorControllers": {"C": {"parameters": {"Move": "fast"}}}})", "",
+     "assets.animatorControllers.C.parameters.Move", "expects a number"},
     {"MaterialNotAnObject", R"({"materials": {"Wall": 1}})", "", "assets.materials.Wall", "expects {\"vectors\""},
 };
 
