@@ -1,6 +1,7 @@
 #include "engine/engine_components.h"
 
 #include "engine/animation/animator.h"
+#include "engine/circular_timer_kit.h"
 #include "host/collider.h"
 #include "host/audio.h"
 #include "host/particles.h"
@@ -35,6 +36,12 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("controller", &host::Animator::controller)
       .field("leftHand", &host::Animator::leftHand)
       .field("rightHand", &host::Animator::rightHand);
+  registry.add<EngineCircularTimer>("CircularTimer", false)
+      .field("duration", &host::CircularTimer::duration)
+      .field("paused", &host::CircularTimer::paused)
+      .field("elapsed", &host::CircularTimer::elapsed)
+      .field("afterImage", &host::CircularTimer::afterImage)
+      .binding("onFinished", &host::CircularTimer::onFinished, std::nullopt);
   registry.add<host::MeshRenderer>("MeshRenderer", false).field("material", &host::MeshRenderer::sharedMaterial);
   registry.add<host::SpriteRenderer>("SpriteRenderer", false).field("sprite", &host::SpriteRenderer::sprite);
   registry.add<host::Text>("Text", false).field("text", &host::Text::text);

@@ -7,6 +7,7 @@
 
 #include "engine/files/loader.h"
 #include "host/collider.h"
+#include "host/particles.h"
 
 namespace engine {
 
@@ -343,6 +344,8 @@ void World::updateLiveness(EngineObject& root, bool stopRoutinesOnDeactivate) {
 
 void World::setLive(ComponentRecord& r, bool live) {
   r.live = live;
+  if (auto* particles = dynamic_cast<host::ParticleSystem*>(r.component.get()))
+    live ? particles->play() : particles->stop();
   if (!r.script) return;
   if (live)
     call(r, "onEnable", [](host::SceneScript& s) { s.onEnable(); });

@@ -120,6 +120,7 @@ class World final : public host::Scenes {
     host::Vec2 screenSize() const override { return world_.options_.project.screenSize; }
 
    private:
+    void invokeOne(const host::CommandBinding& binding, const std::optional<float>& arg);
     World& world_;
   };
   EngineObject* elementAt(host::Vec2 at);
