@@ -37,6 +37,10 @@ T* EngineAnimator::typed(std::string_view name, const char* kind) const {
   return &std::get<T>(it->second);
 }
 
+void EngineAnimator::record(AnimatorRecord::Kind kind, std::string_view name, float value) {
+  records_.push_back({kind, std::string(name), value, host().time->frameCount()});
+}
+
 const EngineController::Parameter* EngineAnimator::parameter(std::string_view name) const {
   syncController();
   auto it = parameters_.find(name);
@@ -51,7 +55,7 @@ float EngineAnimator::getFloat(std::string_view name) const {
 void EngineAnimator::setFloat(std::string_view name, float value) {
   if (float* v = typed<float>(name, "float parameter")) {
     *v = value;
-    records_.push_back({AnimatorRecord::Kind::Float, std::string(name), value});
+    record(AnimatorRecord::Kind::Float, name, value);
   }
 }
 
@@ -61,7 +65,7 @@ void EngineAnimator::setFloat(std::string_view name, float value, float dampTime
   // No damping time, or no time passed with one: reach or keep as the closed form says.
   if (dampTime > 0) *v = value + (*v - value) * std::exp(-deltaTime / dampTime);
   else *v = value;
-  records_.push_back({AnimatorRecord::Kind::Float, std::string(name), *v});
+  record(AnimatorRecord::Kind::Float, name, *v);
 }
 
 bool EngineAnimator::getBool(std::string_view name) const {
@@ -72,7 +76,7 @@ bool EngineAnimator::getBool(std::string_view name) const {
 void EngineAnimator::setBool(std::string_view name, bool value) {
   if (bool* v = typed<bool>(name, "bool parameter")) {
     *v = value;
-    records_.push_back({AnimatorRecord::Kind::Bool, std::string(name), value ? 1.0f : 0.0f});
+    record(AnimatorRecord::Kind::Bool, name, value ? 1.0f : 0.0f);
   }
 }
 
@@ -87,13 +91,13 @@ bool EngineAnimator::hasState(std::string_view state) const {
 void EngineAnimator::play(std::string_view state) {
   if (!hasState(state)) return;
   state_ = state;
-  records_.push_back({AnimatorRecord::Kind::Play, std::string(state), 0});
+  record(AnimatorRecord::Kind::Play, state, 0);
 }
 
 void EngineAnimator::crossFade(std::string_view state, float normalisedDuration) {
   if (!hasState(state)) return;
   state_ = state;
-  records_.push_back({AnimatorRecord::Kind::CrossFade, std::string(state), normalisedDuration});
+  record(AnimatorRecord::Kind::CrossFade, state, normalisedDuration);
 }
 
 const std::string& EngineAnimator::currentState() const {

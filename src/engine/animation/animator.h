@@ -15,6 +15,7 @@ struct AnimatorRecord {
   Kind kind = Kind::Play;
   std::string name;  // the state or parameter
   float value = 0;   // cross-fade: the normalised duration; float: the value written; bool: 0 or 1
+  int64_t frame = 0;  // the frame count when it was asked
 };
 
 class EngineAnimator final : public host::Animator {
@@ -50,6 +51,7 @@ class EngineAnimator final : public host::Animator {
   T* typed(std::string_view name, const char* kind) const;
   bool hasState(std::string_view state) const;
   void missing(const char* what, std::string_view name) const;
+  void record(AnimatorRecord::Kind kind, std::string_view name, float value);
 
   mutable const host::AnimatorController* synced_ = nullptr;
   mutable std::string state_;
