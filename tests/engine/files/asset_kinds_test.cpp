@@ -15,6 +15,11 @@ class Painter : public host::SceneScript {
   host::Ref<host::Material> material;
 };
 
+class Fuse : public host::SceneScript {
+ public:
+  float seconds = 1;
+};
+
 struct Case {
   const char* name;
   const char* assets;     // the project's `assets`
@@ -27,6 +32,7 @@ class AssetKinds : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     registry.add<Painter>("Painter").field("sprite", &Painter::sprite).field("material", &Painter::material);
+    registry.add<Fuse>("Fuse").field("seconds", &Fuse::seconds).atLeast(0);
   }
   host::ScriptRegistry registry;
   TempProject dir;
@@ -77,6 +83,8 @@ const Case kCases[] = {
      "assets.animatorControllers.C.states[1]", "listed more than once"},
     {"ControllerParameterText", R"({"animatorControllers": {"C": {"parameters": {"Move": "fast"}}}})", "",
      "assets.animatorControllers.C.parameters.Move", "expects a number"},
+    {"NegativeDuration", "{}", R"({"type": "Fuse", "seconds": -0.5})", "", "field `seconds` of Fuse expects a number of at least 0, found"},
+    {"ZeroDuration", "{}", R"({"type": "Fuse", "seconds": 0})", "", ""},
     {"MaterialNotAnObject", R"({"materials": {"Wall": 1}})", "", "assets.materials.Wall", "expects {\"vectors\""},
 };
 
