@@ -107,7 +107,7 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
 
   forEachStartedScript("onAfterFrame", [](host::SceneScript& s) { s.onAfterFrame(); });
 
-  render_.draw(roots(), options_.project.screenSize);
+  renderingPass();
 
   forEachStartedScript("onEndOfFrame", [](host::SceneScript& s) { s.onEndOfFrame(); });
   routines_.resumeEndOfFrame();
@@ -156,11 +156,13 @@ std::shared_ptr<const std::vector<World::ScriptEntry>> World::scriptOrder() {
   if (orderDirty_ || !order_) {
     auto order = std::make_shared<std::vector<ScriptEntry>>();
     colliderOrder_.clear();
+    passOrders_ = {};
     for (EngineObject* root : roots())
       visitTree(*root, [&](EngineObject& o) {
         for (auto& r : o.records()) {
           if (r->script) order->push_back({r.get(), host::Ref<host::Component>(r->component.get())});
           if (r->collider) colliderOrder_.push_back(r.get());
+          passOrders_.note(*r);
         }
       });
     order_ = std::move(order);

@@ -154,6 +154,7 @@ class World final : public host::Scenes {
   void physicsStep();
   void clearHandGoals();
   void animationUpdate();
+  void renderingPass();
   ComponentRecord* recordOf(host::Component& component) const;
   void reportError(host::Component& where, const char* moment, std::exception_ptr error);
   void markOrderDirty() { orderDirty_ = true; }
@@ -180,6 +181,11 @@ class World final : public host::Scenes {
   int32_t sceneIndex_ = -1;
   std::shared_ptr<const std::vector<ScriptEntry>> order_;
   std::vector<ComponentRecord*> colliderOrder_;  // rebuilt with order_
+  // Animators, cameras and renderers in scene order, rebuilt with order_.
+  struct PassOrders {
+    std::vector<ComponentRecord*> animators, cameras, renderers;
+    void note(ComponentRecord& r);
+  } passOrders_;
   bool orderDirty_ = true;
   std::vector<host::Ref<host::SceneObject>> pendingDestroy_;
   std::vector<host::Ref<host::Component>> pendingComponentDestroy_;

@@ -31,18 +31,14 @@ std::optional<Box> localBounds(const host::Renderer& r) {
   return Box{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
 }
 
-// The box's corners in the camera's frame (+z along the camera's forward axis).
-Box inCameraFrame(const Box& local, const EngineObject& object, const EngineObject& camera) {
+// The box's corners in world space.
+std::array<host::Vec3, 8> worldCorners(const Box& local, const host::Transform& object) {
   const glm::mat4 toWorld = object.localToWorld();
-  const host::Quat toCamera = glm::inverse(camera.rotation());
-  const host::Vec3 eye = camera.position();
-  Box out{host::Vec3(INFINITY), host::Vec3(-INFINITY)};
+  std::array<host::Vec3, 8> out;
   for (int i = 0; i < 8; ++i) {
     const host::Vec3 corner{i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
                             i & 4 ? local.max.z : local.min.z};
-    const host::Vec3 p = toCamera * (host::Vec3(toWorld * host::Vec4(corner, 1)) - eye);
-    out.min = glm::min(out.min, p);
-    out.max = glm::max(out.max, p);
+    out[static_cast<size_t>(i)] = host::Vec3(toWorld * host::Vec4(corner, 1));
   }
   return out;
 }
@@ -107,33 +103,40 @@ void RenderState::collect() {
   });
 }
 
-void RenderState::draw(const std::vector<EngineObject*>& roots, host::Vec2 screenSize) {
+void RenderState::draw(const std::vector<host::Camera*>& cameras, const std::vector<host::Renderer*>& renderers,
+                       host::Vec2 screenSize) {
   const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
-  std::vector<std::pair<const EngineObject*, host::Camera*>> cameras;
-  std::vector<std::pair<EngineObject*, host::Renderer*>> renderers;
-  for (EngineObject* root : roots)
-    visitTree(*root, [&](EngineObject& o) {
-      if (!o.activeInHierarchy()) return;
-      for (host::Component* c : o.components()) {
-        if (!c->enabled()) continue;
-        if (auto* camera = dynamic_cast<host::Camera*>(c)) cameras.emplace_back(&o, camera);
-        if (auto* renderer = dynamic_cast<host::Renderer*>(c)) renderers.emplace_back(&o, renderer);
-      }
-    });
+  // Each renderer's outline in world space, once per pass.
+  struct Outline {
+    host::Renderer* renderer;
+    std::array<host::Vec3, 8> corners;
+  };
+  std::vector<Outline> outlines;
+  outlines.reserve(renderers.size());
+  for (host::Renderer* r : renderers)
+    if (const auto bounds = localBounds(*r)) outlines.push_back({r, worldCorners(*bounds, r->object().transform())});
 
   for (auto& r : lastVisible_)
     if (r) r->setVisibleFlag(false);
   lastVisible_.clear();
   views_.clear();
-  for (auto [cameraObject, camera] : cameras) {
+  for (host::Camera* camera : cameras) {
     CameraView view{host::Ref<host::Camera>(camera), {}};
-    for (auto [object, renderer] : renderers) {
-      const auto bounds = localBounds(*renderer);
-      if (!bounds || !sees(*camera, inCameraFrame(*bounds, *object, *cameraObject), aspect)) continue;
-      view.drawn.emplace_back(renderer);
-      if (!renderer->visible()) {
-        renderer->setVisibleFlag(true);
-        lastVisible_.emplace_back(renderer);
+    const host::Transform& eye = camera->object().transform();
+    const host::Quat toCamera = glm::inverse(eye.rotation());
+    const host::Vec3 at = eye.position();
+    for (const Outline& o : outlines) {
+      Box box{host::Vec3(INFINITY), host::Vec3(-INFINITY)};
+      for (const host::Vec3& corner : o.corners) {
+        const host::Vec3 p = toCamera * (corner - at);
+        box.min = glm::min(box.min, p);
+        box.max = glm::max(box.max, p);
+      }
+      if (!sees(*camera, box, aspect)) continue;
+      view.drawn.emplace_back(o.renderer);
+      if (!o.renderer->visible()) {
+        o.renderer->setVisibleFlag(true);
+        lastVisible_.emplace_back(o.renderer);
       }
     }
     views_.push_back(std::move(view));
