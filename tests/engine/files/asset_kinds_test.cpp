@@ -27,6 +27,7 @@ struct Case {
   const char* where;      // expected place of the single problem; empty for none
   const char* words;      // expected in it
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class AssetKinds : public ::testing::TestWithParam<Case> {
  protected:
