@@ -1,7 +1,6 @@
 #include "engine/rendering/render_state.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -29,18 +28,6 @@ std::optional<Box> localBounds(const host::Renderer& r) {
     return Box{{-half.x, -half.y, 0}, {half.x, half.y, 0}};
   }
   return Box{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
-}
-
-// The box's corners in world space.
-std::array<host::Vec3, 8> worldCorners(const Box& local, const host::Transform& object) {
-  const glm::mat4 toWorld = object.localToWorld();
-  std::array<host::Vec3, 8> out;
-  for (int i = 0; i < 8; ++i) {
-    const host::Vec3 corner{i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
-                            i & 4 ? local.max.z : local.min.z};
-    out[static_cast<size_t>(i)] = host::Vec3(toWorld * host::Vec4(corner, 1));
-  }
-  return out;
 }
 
 // An orthographic camera sees a box of ±halfWidth by ±orthographicSize; a
@@ -105,34 +92,42 @@ void RenderState::collect() {
 
 void RenderState::draw(const std::vector<host::Camera*>& cameras, const std::vector<host::Renderer*>& renderers,
                        host::Vec2 screenSize) {
-  const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
-  // Each renderer's outline in world space, once per pass.
-  struct Outline {
-    host::Renderer* renderer;
-    std::array<host::Vec3, 8> corners;
-  };
-  std::vector<Outline> outlines;
-  outlines.reserve(renderers.size());
-  for (host::Renderer* r : renderers)
-    if (const auto bounds = localBounds(*r)) outlines.push_back({r, worldCorners(*bounds, r->object().transform())});
-
   for (auto& r : lastVisible_)
     if (r) r->setVisibleFlag(false);
   lastVisible_.clear();
   views_.clear();
+  if (cameras.empty()) return;
+
+  const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
+  // Each renderer's outline as a centre and a linear map of its half extents
+  // into the world, once per pass.
+  struct Outline {
+    host::Renderer* renderer;
+    host::Vec3 centre;
+    glm::mat3 axes;  // the half extents along the columns
+  };
+  std::vector<Outline> outlines;
+  outlines.reserve(renderers.size());
+  for (host::Renderer* r : renderers)
+    if (const auto bounds = localBounds(*r)) {
+      const glm::mat4 toWorld = r->object().transform().localToWorld();
+      const host::Vec3 half = (bounds->max - bounds->min) * 0.5f;
+      const host::Vec3 centre = host::Vec3(toWorld * host::Vec4((bounds->max + bounds->min) * 0.5f, 1));
+      const glm::mat3 linear(toWorld);
+      outlines.push_back({r, centre, glm::mat3(linear[0] * half.x, linear[1] * half.y, linear[2] * half.z)});
+    }
+
   for (host::Camera* camera : cameras) {
     CameraView view{host::Ref<host::Camera>(camera), {}};
     const host::Transform& eye = camera->object().transform();
-    const host::Quat toCamera = glm::inverse(eye.rotation());
+    const glm::mat3 toCamera = glm::mat3_cast(glm::inverse(eye.rotation()));
     const host::Vec3 at = eye.position();
     for (const Outline& o : outlines) {
-      Box box{host::Vec3(INFINITY), host::Vec3(-INFINITY)};
-      for (const host::Vec3& corner : o.corners) {
-        const host::Vec3 p = toCamera * (corner - at);
-        box.min = glm::min(box.min, p);
-        box.max = glm::max(box.max, p);
-      }
-      if (!sees(*camera, box, aspect)) continue;
+      // The exact bounding box of the outline in the camera's frame.
+      const host::Vec3 centre = toCamera * (o.centre - at);
+      const glm::mat3 axes = toCamera * o.axes;
+      const host::Vec3 reach = glm::abs(axes[0]) + glm::abs(axes[1]) + glm::abs(axes[2]);
+      if (!sees(*camera, Box{centre - reach, centre + reach}, aspect)) continue;
       view.drawn.emplace_back(o.renderer);
       if (!o.renderer->visible()) {
         o.renderer->setVisibleFlag(true);
