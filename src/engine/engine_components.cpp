@@ -3,6 +3,7 @@
 #include "host/collider.h"
 #include "host/audio.h"
 #include "host/particles.h"
+#include "host/physics.h"
 #include "host/ui.h"
 
 namespace engine {
@@ -21,6 +22,11 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("radius", &host::CapsuleCollider::radius)
       .field("height", &host::CapsuleCollider::height)
       .field("isTrigger", &host::CapsuleCollider::isTrigger);
+  registry.add<host::RigidBody>("RigidBody", false)
+      .field("mass", &host::RigidBody::mass)
+      .field("useGravity", &host::RigidBody::useGravity)
+      .field("isKinematic", &host::RigidBody::isKinematic)
+      .field("velocity", host::RigidBody::velocityMember());
   registry.add<host::Camera>("Camera", false)
       .field("orthographicSize", &host::Camera::orthographicSize)
       .field("orthographic", &host::Camera::orthographic)

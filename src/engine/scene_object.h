@@ -7,6 +7,7 @@
 
 #include "host/collider.h"
 #include "host/component.h"
+#include "host/physics.h"
 #include "host/registry.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ struct ComponentRecord {
   const host::ClassDescription* cls = nullptr;
   host::SceneScript* script = nullptr;  // the component, when it is a script
   host::Collider* collider = nullptr;   // the component, when it is a collider
+  host::RigidBody* body = nullptr;      // the component, when it is a rigid body
   uint64_t id = 0;                      // unique for the run
   bool created = false;                 // onCreate has run
   bool firstFrameDone = false;
@@ -45,15 +47,15 @@ class EngineObject final : public host::SceneObject, public host::Transform {
 
   // Transform
   host::Vec3 localPosition() const override { return localPosition_; }
-  void setLocalPosition(host::Vec3 p) override { localPosition_ = p; }
+  void setLocalPosition(host::Vec3 p) override;
   host::Vec3 position() const override;
   void setPosition(host::Vec3 p) override;
   host::Quat localRotation() const override { return localRotation_; }
-  void setLocalRotation(host::Quat q) override { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(host::Quat q) override;
   host::Quat rotation() const override;
   void setRotation(host::Quat q) override;
   host::Vec3 localScale() const override { return localScale_; }
-  void setLocalScale(host::Vec3 s) override { localScale_ = s; }
+  void setLocalScale(host::Vec3 s) override;
   host::Vec3 lossyScale() const override;
   glm::mat4 localToWorld() const override;
   host::Ref<host::SceneObject> parent() const override { return host::Ref<host::SceneObject>(parent_); }
@@ -81,6 +83,9 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   bool destroyRequested = false;
 
  private:
+  // False, with an error line, for a value that is not a number.
+  bool acceptable(const char* what, const float* values, int count);
+
   World& world_;
   std::string name_;
   std::string tag_ = "Untagged";
