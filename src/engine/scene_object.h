@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class EngineObject;
 class World;
 
 // Engine-side state of one component.
@@ -25,6 +26,14 @@ struct ComponentRecord {
   bool created = false;                 // onCreate has run
   bool firstFrameDone = false;
   bool live = false;  // enabled and active in hierarchy: onEnable ran, onDisable not since
+  // Physics bookkeeping, valid in the step numbered `physicsStep`: for a body,
+  // where the step left its object; for a solid collider, the object that
+  // hears of its contacts.
+  uint64_t physicsStep = 0;
+  EngineObject* contactOwner = nullptr;
+  uint64_t placement = 0;  // a collider: the last placement of colliders that took it in
+  host::Vec3 leftAt{0, 0, 0};
+  host::Quat leftTurned{1, 0, 0, 0};
 };
 
 class EngineObject final : public host::SceneObject, public host::Transform {
@@ -80,6 +89,9 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   void refreshHierarchyFlag();
 
   bool survivor = false;            // root marked to survive scene loads
+  // In the physics step numbered `bodyStep`, its body is `bodyIndex` of the step's bodies.
+  uint64_t bodyStep = 0;
+  uint32_t bodyIndex = 0;
   bool destroyRequested = false;
 
  private:

@@ -172,8 +172,14 @@ void World::physicsStep() {
   ++physicsSteps_;
   stepBodies();
   placeColliders();
-  const std::vector<TriggerEvent> events = triggers_.step(colliderStates_);
-  physicsDirty_ = false;
+  // Without a trigger no pair can start, and only pairs already there can end.
+  std::vector<TriggerEvent> events;
+  if (anyTrigger_ || triggers_.anyOverlapping()) {
+    events = triggers_.step(colliderStates_);
+    physicsDirty_ = false;
+  } else {
+    physicsDirty_ = true;  // casts place the colliders when they look
+  }
   deliverTriggerEvents(events);
   deliverCollisionEvents();
 }
@@ -212,6 +218,7 @@ ComponentRecord& World::addComponent(EngineObject& object, const host::ClassDesc
   r->component->attach(object, host_, cls.name);
   r->component->bindSlot(slots_.acquire(static_cast<host::Referable*>(r->component.get())));
   ComponentRecord& ref = *r;
+  if (ref.collider) collidersById_.emplace(ref.id, &ref);
   object.addRecord(std::move(r));
   markOrderDirty();
   return ref;
@@ -403,7 +410,10 @@ void World::teardown(EngineObject& root) {
 
 void World::freeTree(EngineObject& o) {
   for (EngineObject* child : o.childObjects()) freeTree(*child);
-  for (auto& r : o.records()) slots_.release(r->component->slot());
+  for (auto& r : o.records()) {
+    slots_.release(r->component->slot());
+    collidersById_.erase(r->id);
+  }
   slots_.release(o.slot());
   objects_.erase(&o);
   markOrderDirty();
@@ -417,6 +427,7 @@ void World::destroyComponentNow(ComponentRecord& r) {
     routines_.stopAll(*r.script);
   }
   slots_.release(r.component->slot());
+  collidersById_.erase(r.id);
   static_cast<EngineObject&>(r.component->object()).removeRecord(&r);
   markOrderDirty();
 }

@@ -142,17 +142,12 @@ class World final : public host::Scenes {
    private:
     World& world_;
   };
-  // Where a body's object was left by the last step, to notice moves from outside.
-  struct BodyTrack {
-    host::Vec3 position;
-    host::Quat rotation;
-    uint64_t step;
-  };
   void configurePhysics();
   void stepBodies();
   void placeColliders();
   void deliverTriggerEvents(const std::vector<TriggerEvent>& events);
   void deliverCollisionEvents();
+  ComponentRecord* colliderById(uint64_t id) const;
   bool cast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, int32_t layerMask,
             host::RaycastHit& hit);
 
@@ -221,19 +216,22 @@ class World final : public host::Scenes {
   std::optional<int32_t> pendingLoad_;
   std::vector<int32_t> loadRequests_;
   uint64_t nextComponentId_ = 1;
-  std::unordered_map<uint64_t, ComponentRecord*> collidersById_;
+  std::unordered_map<uint64_t, ComponentRecord*> collidersById_;  // every collider of the run's objects
+  uint64_t placements_ = 0;  // calls of placeColliders()
   // Physics state, reused from step to step.
   std::vector<ComponentRecord*> bodyOrder_;  // rebuilt with order_
   std::vector<ColliderState> colliderStates_;
   std::vector<BodyInput> bodyInputs_;
   std::vector<ComponentRecord*> bodyRecords_;  // parallel to the bodies among bodyInputs_
   std::vector<BodyPart> bodyParts_;
-  std::unordered_map<const EngineObject*, size_t> bodyIndexOf_;
-  std::unordered_map<uint64_t, EngineObject*> colliderOwner_;  // solid collider -> object that hears its contacts
-  std::unordered_map<uint64_t, BodyTrack> bodyTracks_;
+  std::vector<std::pair<size_t, BodyPart>> ownedParts_;
+  std::vector<BodyInput> fixedInputs_;
+  std::vector<ComponentRecord*> eventScripts_;
+  host::Collision collision_;
   std::vector<std::pair<uint64_t, uint64_t>> touching_;  // collider pairs in contact, sorted
   uint64_t physicsSteps_ = 0;
   bool physicsDirty_ = true;
+  bool anyTrigger_ = false;  // among the colliders of the last placeColliders()
   std::vector<host::DebugRay> debugRays_;
 };
 

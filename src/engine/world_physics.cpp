@@ -67,12 +67,10 @@ void World::stepBodies() {
   bodyInputs_.clear();
   bodyRecords_.clear();
   bodyParts_.clear();
-  bodyIndexOf_.clear();
-  colliderOwner_.clear();
   for (ComponentRecord* r : bodyOrder_) {
     const host::RigidBody& body = *r->body;
     auto& o = static_cast<EngineObject&>(body.object());
-    if (!o.activeInHierarchy() || !body.enabled() || bodyIndexOf_.count(&o)) continue;
+    if (!o.activeInHierarchy() || !body.enabled() || o.bodyStep == physicsSteps_) continue;
     BodyInput in;
     in.id = r->id;
     in.position = o.position();
@@ -82,16 +80,17 @@ void World::stepBodies() {
     in.useGravity = body.useGravity;
     in.kinematic = body.isKinematic;
     in.layer = o.layer();
-    auto track = bodyTracks_.find(r->id);
-    in.teleport = track == bodyTracks_.end() || track->second.position != in.position ||
-                  track->second.rotation != in.rotation;
-    bodyIndexOf_[&o] = bodyInputs_.size();
+    in.teleport = r->physicsStep + 1 != physicsSteps_ || r->leftAt != in.position || r->leftTurned != in.rotation;
+    o.bodyStep = physicsSteps_;
+    o.bodyIndex = static_cast<uint32_t>(bodyInputs_.size());
     bodyInputs_.push_back(in);
     bodyRecords_.push_back(r);
   }
 
-  std::vector<std::pair<size_t, BodyPart>> owned;
-  std::vector<BodyInput> fixed;
+  std::vector<std::pair<size_t, BodyPart>>& owned = ownedParts_;
+  std::vector<BodyInput>& fixed = fixedInputs_;
+  owned.clear();
+  fixed.clear();
   for (ComponentRecord* r : colliderOrder_) {
     if (r->collider->isTrigger) continue;
     const std::optional<ColliderState> state = stateOf(*r);
@@ -99,14 +98,15 @@ void World::stepBodies() {
     if (!geometry || !LayerMatrix::isValid(state->layer)) continue;
     auto& o = static_cast<EngineObject&>(r->collider->object());
     EngineObject* owner = &o;
-    while (owner && !bodyIndexOf_.count(owner)) owner = owner->parentObject();
+    while (owner && owner->bodyStep != physicsSteps_) owner = owner->parentObject();
+    r->physicsStep = physicsSteps_;
     if (owner) {
-      const size_t index = bodyIndexOf_.at(owner);
+      const size_t index = owner->bodyIndex;
       const BodyInput& body = bodyInputs_[index];
       const host::Quat inverse = glm::inverse(body.rotation);
       owned.emplace_back(index, BodyPart{r->id, geometry->shape, inverse * (geometry->center - body.position),
                                          glm::normalize(inverse * geometry->rotation)});
-      colliderOwner_[r->id] = owner;
+      r->contactOwner = owner;
     } else {
       BodyInput in;
       in.id = r->id;
@@ -118,7 +118,7 @@ void World::stepBodies() {
       in.partCount = 1;
       fixed.push_back(in);
       owned.emplace_back(SIZE_MAX, BodyPart{r->id, geometry->shape, host::Vec3(0), host::Quat(1, 0, 0, 0)});
-      colliderOwner_[r->id] = &o;
+      r->contactOwner = &o;
     }
   }
   std::stable_sort(owned.begin(), owned.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
@@ -148,27 +148,36 @@ void World::stepBodies() {
         body.assignVelocity(in.velocity);
       }
     }
-    bodyTracks_[in.id] = BodyTrack{o.position(), o.rotation(), physicsSteps_};
+    bodyRecords_[i]->physicsStep = physicsSteps_;
+    bodyRecords_[i]->leftAt = o.position();
+    bodyRecords_[i]->leftTurned = o.rotation();
   }
-  std::erase_if(bodyTracks_, [&](const auto& entry) { return entry.second.step != physicsSteps_; });
 }
 
 // Every enabled collider of an active object, in scene order, where it is now.
 void World::placeColliders() {
   colliderStates_.clear();
-  collidersById_.clear();
+  ++placements_;
+  anyTrigger_ = false;
   for (ComponentRecord* r : colliderOrder_) {
     if (const std::optional<ColliderState> s = stateOf(*r)) {
+      anyTrigger_ = anyTrigger_ || s->isTrigger;
       colliderStates_.push_back(*s);
-      collidersById_[r->id] = r;
+      r->placement = placements_;
     }
   }
 }
 
+// A collider taken in by the last placement.
+ComponentRecord* World::colliderById(uint64_t id) const {
+  auto it = collidersById_.find(id);
+  return it != collidersById_.end() && it->second->placement == placements_ ? it->second : nullptr;
+}
+
 void World::deliverTriggerEvents(const std::vector<TriggerEvent>& events) {
   for (const TriggerEvent& ev : events) {
-    ComponentRecord* a = collidersById_.at(ev.a);
-    ComponentRecord* b = collidersById_.at(ev.b);
+    ComponentRecord* a = colliderById(ev.a);
+    ComponentRecord* b = colliderById(ev.b);
     if (&a->component->object() == &b->component->object()) continue;
     const bool enter = ev.kind == TriggerEvent::Kind::Enter;
     const char* moment = enter ? "onTriggerEnter" : "onTriggerExit";
@@ -191,26 +200,27 @@ void World::deliverTriggerEvents(const std::vector<TriggerEvent>& events) {
 
 // Exits first, then for every pair in contact an enter (when new) and a stay.
 void World::deliverCollisionEvents() {
-  const std::vector<BodyContact>& contacts = bodies_.contacts();
+  const std::span<const BodyContact> contacts = bodies_.contacts();
   std::vector<std::pair<uint64_t, uint64_t>> now;
   now.reserve(contacts.size());
   for (const BodyContact& c : contacts) now.emplace_back(c.a, c.b);
 
   enum class Moment { Enter, Stay, Exit };
-  const auto deliver = [&](uint64_t selfId, uint64_t otherId, const BodyContact* contact, float sign, Moment moment) {
-    auto owner = colliderOwner_.find(selfId);
-    auto other = collidersById_.find(otherId);
-    if (owner == colliderOwner_.end() || other == collidersById_.end()) return;
-    EngineObject& object = *owner->second;
-    host::Ref<host::SceneObject> objectRef(&object);
-    host::Ref<host::Component> otherRef(other->second->component.get());
-    host::Collision collision;
-    collision.collider = host::Ref<host::Collider>(other->second->collider);
-    if (contact)
-      for (const BodyContactPoint& p : contact->points) collision.contacts.push_back({p.point, p.normal * sign});
-    std::vector<ComponentRecord*> scripts;
+  const auto deliver = [&](ComponentRecord& self, ComponentRecord& other, const BodyContact* contact, float sign,
+                           Moment moment) {
+    EngineObject& object = *self.contactOwner;
+    std::vector<ComponentRecord*>& scripts = eventScripts_;
+    scripts.clear();
     for (auto& r : object.records())
       if (r->script && r->live) scripts.push_back(r.get());
+    if (scripts.empty()) return;
+    host::Ref<host::SceneObject> objectRef(&object);
+    host::Ref<host::Component> otherRef(other.component.get());
+    host::Collision& collision = collision_;
+    collision.collider = host::Ref<host::Collider>(other.collider);
+    collision.contacts.clear();
+    if (contact)
+      for (const BodyContactPoint& p : contact->points) collision.contacts.push_back({p.point, p.normal * sign});
     for (ComponentRecord* r : scripts) {
       if (!objectRef || !otherRef || !standing(object) || !standing(static_cast<EngineObject&>(otherRef->object())))
         return;
@@ -222,10 +232,11 @@ void World::deliverCollisionEvents() {
     }
   };
   const auto both = [&](uint64_t a, uint64_t b, const BodyContact* contact, Moment moment) {
-    auto oa = colliderOwner_.find(a), ob = colliderOwner_.find(b);
-    if (oa == colliderOwner_.end() || ob == colliderOwner_.end() || oa->second == ob->second) return;
-    deliver(a, b, contact, 1.0f, moment);
-    deliver(b, a, contact, -1.0f, moment);
+    ComponentRecord* ra = colliderById(a);
+    ComponentRecord* rb = colliderById(b);
+    if (!ra || !rb || ra->contactOwner == rb->contactOwner) return;
+    deliver(*ra, *rb, contact, 1.0f, moment);
+    deliver(*rb, *ra, contact, -1.0f, moment);
   };
 
   std::vector<std::pair<uint64_t, uint64_t>> ended;
@@ -253,9 +264,9 @@ bool World::cast(host::Vec3 origin, float radius, host::Vec3 direction, float ma
   const bool any = radius > 0 ? triggers_.sphereCast(origin, radius, direction / length, maxDistance, mask, found)
                               : triggers_.raycast(origin, direction / length, maxDistance, mask, found);
   if (!any) return false;
-  auto record = collidersById_.find(found.id);
-  if (record == collidersById_.end()) return false;
-  hit.collider = host::Ref<host::Collider>(record->second->collider);
+  ComponentRecord* record = colliderById(found.id);
+  if (!record) return false;
+  hit.collider = host::Ref<host::Collider>(record->collider);
   hit.point = found.point;
   hit.normal = found.normal;
   hit.distance = found.distance;

@@ -74,7 +74,8 @@ struct BodyWorld::Impl {
   PairFilter filter;
   std::unordered_map<uint64_t, std::unique_ptr<Body>> bodies;
   uint64_t stepCount = 0;
-  std::vector<BodyContact> contacts;
+  std::vector<BodyContact> contacts;  // the first `contactCount` are this step's; the rest keep their storage
+  size_t contactCount = 0;
 
   Impl() {
     filter.layers = &layers;
@@ -175,12 +176,22 @@ struct BodyWorld::Impl {
     return b.parts[static_cast<size_t>(std::clamp(index, 0, last))].colliderId;
   }
 
+  BodyContact& newContact(uint64_t a, uint64_t b) {
+    if (contactCount == contacts.size()) contacts.emplace_back();
+    BodyContact& c = contacts[contactCount++];
+    c.a = a;
+    c.b = b;
+    c.points.clear();
+    return c;
+  }
+
   void collectContacts() {
-    contacts.clear();
+    contactCount = 0;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
       const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
       const Body& b0 = bodyOf(m.getBody0());
       const Body& b1 = bodyOf(m.getBody1());
+      const auto manifoldStart = static_cast<std::ptrdiff_t>(contactCount);  // one manifold: one pair of bodies
       for (int p = 0; p < m.getNumContacts(); ++p) {
         const btManifoldPoint& pt = m.getContactPoint(p);
         if (pt.getDistance() >= kContactDistance) continue;
@@ -191,12 +202,13 @@ struct BodyWorld::Impl {
           normal = -normal;
         }
         const host::Vec3 point = (fromBullet(pt.getPositionWorldOnA()) + fromBullet(pt.getPositionWorldOnB())) * 0.5f;
-        auto it = std::find_if(contacts.begin(), contacts.end(), [&](const BodyContact& c) { return c.a == a && c.b == b; });
-        if (it == contacts.end()) it = contacts.insert(contacts.end(), BodyContact{a, b, {}});
-        it->points.push_back({point, normal});
+        const auto end = contacts.begin() + static_cast<std::ptrdiff_t>(contactCount);
+        auto it = std::find_if(contacts.begin() + manifoldStart, end, [&](const BodyContact& c) { return c.a == a && c.b == b; });
+        BodyContact& contact = it != end ? *it : newContact(a, b);
+        contact.points.push_back({point, normal});
       }
     }
-    std::sort(contacts.begin(), contacts.end(),
+    std::sort(contacts.begin(), contacts.begin() + static_cast<std::ptrdiff_t>(contactCount),
               [](const BodyContact& l, const BodyContact& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; });
   }
 };
@@ -236,6 +248,8 @@ void BodyWorld::step(std::vector<BodyInput>& inputs, const std::vector<BodyPart>
   m.collectContacts();
 }
 
-const std::vector<BodyContact>& BodyWorld::contacts() const { return impl_->contacts; }
+std::span<const BodyContact> BodyWorld::contacts() const {
+  return std::span<const BodyContact>(impl_->contacts.data(), impl_->contactCount);
+}
 
 }  // namespace engine

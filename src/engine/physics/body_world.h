@@ -4,6 +4,7 @@
 // Bullet stays behind the implementation.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/physics/collider_geometry.h"
@@ -64,7 +65,7 @@ class BodyWorld {
   void step(std::vector<BodyInput>& bodies, const std::vector<BodyPart>& parts, float seconds);
 
   // Pairs of colliders in contact at the last step, in a stable order.
-  const std::vector<BodyContact>& contacts() const;
+  std::span<const BodyContact> contacts() const;
 
  private:
   struct Impl;

@@ -65,6 +65,8 @@ bool TriggerWorld::sphereCast(host::Vec3 origin, float radius, host::Vec3 direct
   return impl_->scene.cast(origin, radius, direction, maxDistance, layerMask, hit);
 }
 
+bool TriggerWorld::anyOverlapping() const { return !impl_->tracker.overlapping().empty(); }
+
 std::vector<std::pair<uint64_t, uint64_t>> TriggerWorld::overlapping() const { return impl_->tracker.overlapping(); }
 
 std::size_t TriggerWorld::shapeBuildCount() const { return impl_->scene.shapeBuildCount(); }

@@ -87,6 +87,9 @@ class TriggerWorld {
   bool sphereCast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, uint32_t layerMask,
                   CastHit& hit) const;
 
+  // Whether any pair overlaps after the last step.
+  bool anyOverlapping() const;
+
   // The pairs overlapping after the last step, in the order of `step`'s events.
   std::vector<std::pair<uint64_t, uint64_t>> overlapping() const;
 
