@@ -1,9 +1,12 @@
 #include "engine/engine_components.h"
 
+#include "engine/animation/animator.h"
+#include "engine/circular_timer_kit.h"
 #include "host/collider.h"
 #include "host/audio.h"
 #include "host/particles.h"
 #include "host/physics.h"
+#include "host/rendering.h"
 #include "host/ui.h"
 
 namespace engine {
@@ -35,6 +38,18 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("duration", &host::ParticleSystem::duration)
       .field("lifetime", &host::ParticleSystem::lifetime)
       .field("looping", &host::ParticleSystem::looping);
+  registry.add<EngineAnimator>("Animator", false)
+      .field("controller", &host::Animator::controller)
+      .field("leftHand", &host::Animator::leftHand)
+      .field("rightHand", &host::Animator::rightHand);
+  registry.add<EngineCircularTimer>("CircularTimer", false)
+      .field("duration", &host::CircularTimer::duration)
+      .field("paused", &host::CircularTimer::paused)
+      .field("elapsed", &host::CircularTimer::elapsed)
+      .field("afterImage", &host::CircularTimer::afterImage)
+      .binding("onFinished", &host::CircularTimer::onFinished, std::nullopt);
+  registry.add<host::MeshRenderer>("MeshRenderer", false).field("material", &host::MeshRenderer::sharedMaterial);
+  registry.add<host::SpriteRenderer>("SpriteRenderer", false).field("sprite", &host::SpriteRenderer::sprite);
   registry.add<host::Text>("Text", false).field("text", &host::Text::text);
   registry.add<host::Image>("Image", false);
   registry.add<host::Canvas>("Canvas", false);

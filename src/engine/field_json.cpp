@@ -33,8 +33,14 @@ json fieldToJson(const host::FieldValue& v, const host::FieldType& type) {
           return asset ? json(asset->name()) : json(nullptr);
         } else if constexpr (std::is_same_v<T, host::CommandBinding>) {
           if (x.empty()) return nullptr;
-          auto* o = x.target ? dynamic_cast<const EngineObject*>(&x.target->object()) : nullptr;
-          return json{{"target", o ? json(pathOf(*o)) : json(nullptr)}, {"command", x.command}};
+          const auto one = [](const host::CommandBinding& b) {
+            auto* o = b.target ? dynamic_cast<const EngineObject*>(&b.target->object()) : nullptr;
+            return json{{"target", o ? json(pathOf(*o)) : json(nullptr)}, {"command", b.command}};
+          };
+          if (x.then.empty()) return one(x);
+          json all = json::array({one(x)});
+          for (const auto& next : x.then) all.push_back(one(next));
+          return all;
         } else if constexpr (std::is_same_v<T, host::FieldArray>) {
           json a = json::array();
           for (auto& e : x) a.push_back(fieldToJson(e, type));

@@ -7,6 +7,7 @@
 
 #include "engine/files/loader.h"
 #include "host/collider.h"
+#include "host/particles.h"
 
 namespace engine {
 
@@ -37,7 +38,8 @@ World::World(WorldOptions options)
       app_(options_.project.qualityLevels, options_.dataDir),
       routines_(clock_, *options_.registry, *options_.log,
                 [this](host::SceneScript& owner, std::exception_ptr e) { reportError(owner, "routine", e); }),
-      assets_(options_.project.assets, slots_) {
+      assets_(options_.project.assets, slots_),
+      render_(slots_, *options_.log) {
   clock_.setFixedDelta(options_.project.fixedTimestep);
   host_.scenes = this;
   host_.time = &clock_;
@@ -53,6 +55,7 @@ World::World(WorldOptions options)
   host_.scoreSum = &scoreSum_;
   host_.physics = &physics_;
   configurePhysics();
+  host_.rendering = &render_;
 }
 
 World::~World() = default;
@@ -63,14 +66,17 @@ World::~World() = default;
 //  2. events that arrived between frames are delivered (advertising
 //     callbacks, then controls and scenario steps);
 //  3. first-frame steps of scripts that have not had theirs;
-//  4. the physics steps that fall due (fixed step on scaled time): each runs
-//     the physics-step handlers, advances the bodies, then reports trigger
-//     and collision events (world_physics.cpp);
+//  4. the physics steps that fall due (fixed step on scaled time): each sets
+//     the animators' hand-goal weights to 0, runs the physics-step handlers,
+//     advances the bodies, then reports trigger and collision events
+//     (world_physics.cpp);
 //  5. every-frame steps, then routines waiting for the next frame or for
 //     seconds resume;
-//  6. (animation update, once animators exist);
+//  6. animation update: each enabled animator, in scene order, calls the
+//     motion callbacks of the scripts on its object;
 //  7. after-frame steps;
-//  8. (rendering state, once renderers exist);
+//  8. rendering state: what each camera drew, which renderers' visible
+//     flags then show to the next frame;
 //  9. end-of-frame steps, then routines waiting for the end of the frame;
 // 10. destructions take effect, a requested scene load completes (objects
 //     marked to survive stay), and the frame's preference writes are made
@@ -101,7 +107,11 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
   forEachStartedScript("onFrame", [](host::SceneScript& s) { s.onFrame(); });
   routines_.resumeFrameWaits();
 
+  animationUpdate();
+
   forEachStartedScript("onAfterFrame", [](host::SceneScript& s) { s.onAfterFrame(); });
+
+  render_.draw(roots(), options_.project.screenSize);
 
   forEachStartedScript("onEndOfFrame", [](host::SceneScript& s) { s.onEndOfFrame(); });
   routines_.resumeEndOfFrame();
@@ -166,6 +176,7 @@ std::shared_ptr<const std::vector<World::ScriptEntry>> World::scriptOrder() {
 }
 
 void World::physicsStep() {
+  clearHandGoals();  // a hand goal holds until the next physics step
   forEachStartedScript("onPhysicsStep", [](host::SceneScript& s) { s.onPhysicsStep(); });
 
   scriptOrder();  // brings the collider and body lists up to date; nothing is freed during the step
@@ -303,6 +314,8 @@ void World::updateLiveness(EngineObject& root, bool stopRoutinesOnDeactivate) {
 
 void World::setLive(ComponentRecord& r, bool live) {
   r.live = live;
+  if (auto* particles = dynamic_cast<host::ParticleSystem*>(r.component.get()))
+    live ? particles->play() : particles->stop();
   if (!r.script) return;
   if (live)
     call(r, "onEnable", [](host::SceneScript& s) { s.onEnable(); });
@@ -386,6 +399,7 @@ void World::flushDestructions() {
       freeTree(o);
     }
   }
+  render_.collect();  // material copies go with their renderers
 }
 
 // Disables, then destroys, every script of the tree; the objects stay until freed.

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/physics/body_world.h"
 #include "engine/physics/trigger_world.h"
+#include "engine/rendering/render_state.h"
 #include "engine/routine_scheduler.h"
 #include "engine/score_sum_kit.h"
 #include "engine/scene_object.h"
@@ -103,6 +104,7 @@ class World final : public host::Scenes {
   bool click(EngineObject& object);
   ProjectAssets& assets() { return assets_; }
   ScoreSumKit& scoreSum() { return scoreSum_; }
+  RenderState& rendering() { return render_; }
 
   // Every scene load requested so far, by index, in order; when several
   // are requested in one frame only the last is carried out.
@@ -125,6 +127,7 @@ class World final : public host::Scenes {
     host::Vec2 screenSize() const override { return world_.options_.project.screenSize; }
 
    private:
+    void invokeOne(const host::CommandBinding& binding, const std::optional<float>& arg);
     World& world_;
   };
   class PhysicsService final : public host::Physics {
@@ -180,6 +183,8 @@ class World final : public host::Scenes {
   template <class F>
   void call(ComponentRecord& r, const char* moment, F&& f);
   void physicsStep();
+  void clearHandGoals();
+  void animationUpdate();
   ComponentRecord* recordOf(host::Component& component) const;
   void reportError(host::Component& where, const char* moment, std::exception_ptr error);
   void markOrderDirty() {
@@ -200,6 +205,7 @@ class World final : public host::Scenes {
   PhysicsService physics_{*this};
   ProjectAssets assets_;
   ScoreSumKit scoreSum_;
+  RenderState render_;
   UiService ui_{*this};
   host::Ref<host::SceneObject> pressed_;
   const host::Camera* pressCamera_ = nullptr;

@@ -86,6 +86,11 @@ bool World::click(EngineObject& object) {
 }
 
 void World::UiService::invoke(const host::CommandBinding& binding, const std::optional<float>& arg) {
+  invokeOne(binding, arg);
+  for (const host::CommandBinding& next : binding.then) invokeOne(next, arg);
+}
+
+void World::UiService::invokeOne(const host::CommandBinding& binding, const std::optional<float>& arg) {
   if (!binding.target) {
     world_.log().error(fmt::format("A control is bound to `{}` of a script that no longer exists", binding.command));
     return;

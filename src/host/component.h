@@ -51,6 +51,7 @@ class SceneScript : public Component {
   virtual void onFirstFrame() {}   // once, before its first every-frame step
   virtual void onFrame() {}        // every frame
   virtual void onPhysicsStep() {}  // every fixed physics step
+  virtual void onAnimatorMove() {} // every frame an enabled Animator on its object updates
   virtual void onAfterFrame() {}   // every frame, after all every-frame steps
   virtual void onEndOfFrame() {}   // every frame, last of the script moments
   virtual void onDestroy() {}      // once, when destroyed (if it was ever created)

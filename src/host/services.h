@@ -148,6 +148,7 @@ class ProcessValues {
 
 class AdNetwork;
 class Physics;
+class Rendering;
 class SaveFiles;
 class ScoreSum;
 class Ui;
@@ -166,6 +167,7 @@ struct Host {
   Ui* ui = nullptr;
   ScoreSum* scoreSum = nullptr;
   Physics* physics = nullptr;
+  Rendering* rendering = nullptr;
 };
 
 }  // namespace host

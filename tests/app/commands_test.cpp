@@ -42,6 +42,8 @@ TEST_F(Commands, ScenariosThatMustFailDoFailWithFrameAndReason) {
       {"missing_line.json", "FAIL missing_line: frame 1: steps[1].expect.log: expected the line \"info: never written\""},
       {"wrong_pref.json", "FAIL wrong_pref: frame 0: steps[0].expect.pref: expected \"count\" = int 1, found float 1"},
       {"malformed.json", "steps[0]: unknown step {\"prss\":\"Z\"}"},
+      {"wrong_crossfade.json",
+       "FAIL wrong_crossfade: frame 1: steps[1].expect.crossfades: expected \"Mover\" [[\"Sit\",0.25]], found [[\"Sit\",0.30000001192092896]]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

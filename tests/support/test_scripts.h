@@ -5,6 +5,7 @@
 #include "engine/engine_components.h"
 #include "host/collider.h"
 #include "host/registry.h"
+#include "host/animation.h"
 #include "host/audio.h"
 #include "host/ui.h"
 
@@ -23,6 +24,9 @@ class Recorder : public host::SceneScript {
   }
   void onPhysicsStep() override {
     if (everyFrame) say("physics");
+  }
+  void onAnimatorMove() override {
+    if (everyFrame) say("animator move");
   }
   void onAfterFrame() override {
     if (everyFrame) say("after");
@@ -142,6 +146,22 @@ class PointerProbe : public Recorder, public host::PointerHandler {
   }
 };
 
+// Drives the Animator on its object from commands; reaches with the left
+// hand after every frame while `reach` is set.
+class AnimatorProbe : public host::SceneScript {
+ public:
+  bool reach = false;
+  void PlayWalk() { object().component<host::Animator>()->play("Walk"); }
+  void FadeToSit() { object().component<host::Animator>()->crossFade("Sit", 0.3f); }
+  void Speed(float v) { object().component<host::Animator>()->setFloat("Speed", v, 0.2f, 0.1f); }
+  void onAfterFrame() override {
+    if (!reach) return;
+    auto a = object().component<host::Animator>();
+    a->setIKPositionWeight(host::AvatarIKGoal::LeftHand, 0.5f);
+    a->setIKPosition(host::AvatarIKGoal::LeftHand, {1, 2, 3});
+  }
+};
+
 inline void registerTestScripts(host::ScriptRegistry& r) {
   engine::registerEngineComponents(r);
   r.add<Recorder>("Recorder").field("label", &Recorder::label).field("everyFrame", &Recorder::everyFrame);
@@ -169,6 +189,11 @@ inline void registerTestScripts(host::ScriptRegistry& r) {
       .command("Clicked", &PointerProbe::Clicked)
       .command("Beep", &PointerProbe::Beep)
       .command("Mix", &PointerProbe::Mix);
+  r.add<AnimatorProbe>("AnimatorProbe")
+      .field("reach", &AnimatorProbe::reach)
+      .command("PlayWalk", &AnimatorProbe::PlayWalk)
+      .command("FadeToSit", &AnimatorProbe::FadeToSit)
+      .command("Speed", &AnimatorProbe::Speed);
   r.add<Controls>("Controls")
       .field("label", &Controls::label)
       .field("key", &Controls::key)

@@ -35,7 +35,8 @@ std::string expectedForm(const host::FieldType& type, FieldKind kind) {
     case FieldKind::Component: return R"(a component reference {"ref": PATH, "component": CLASS} or null)";
     case FieldKind::Template: return "a template name (a string)";
     case FieldKind::Asset: return fmt::format("the name of one of the project's assets.{} (a string)", type.assetMember);
-    case FieldKind::Binding: return R"(a binding {"target": {"ref": PATH, "component": CLASS}, "command": NAME} or null)";
+    case FieldKind::Binding:
+      return R"(a binding {"target": {"ref": PATH, "component": CLASS}, "command": NAME}, an array of them, or null)";
     case FieldKind::Array:
       return type.element == FieldKind::Array ? "an array" : "an array, each element " + expectedForm(type, type.element);
   }
@@ -147,6 +148,16 @@ class ValueCheck {
  private:
   void binding(const host::FieldType& type, const Json& v, const std::string& label, const std::string& where) {
     if (v.is_null()) return;
+    if (v.is_array()) {
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i].is_array() || v[i].is_null())
+          report_.add(fmt::format("{}[{}]", where, i),
+                      fmt::format("element {} of {} expects {}, found {}", i, label, expectedForm(type, FieldKind::Binding),
+                                  describeJson(v[i])));
+        else binding(type, v[i], fmt::format("element {} of {}", i, label), fmt::format("{}[{}]", where, i));
+      }
+      return;
+    }
     const std::string form = expectedForm(type, FieldKind::Binding);
     if (!v.is_object() || !v.contains("target") || !v.contains("command") || !v["command"].is_string() ||
         v.size() != 2) {

@@ -75,6 +75,17 @@ host::FieldValue valueOf(const host::FieldType& type, FieldKind kind, const nloh
       return type.acceptsAsset && asset && !type.acceptsAsset(*asset) ? host::Ref<host::Referable>() : asset;
     }
     case FieldKind::Binding: {
+      if (v.is_array()) {
+        // The first binding carries the others, in order.
+        host::CommandBinding first;
+        for (const auto& element : v) {
+          auto one = std::get<host::CommandBinding>(valueOf(type, kind, element, resolveObject, resolveAsset).value);
+          if (one.empty()) continue;
+          if (first.empty()) first = std::move(one);
+          else first.then.push_back(std::move(one));
+        }
+        return first;
+      }
       host::CommandBinding b;
       if (!v.is_object() || !v.contains("target") || !v.contains("command") || !v["command"].is_string()) return b;
       const host::FieldValue target = valueOf(host::FieldType{}, FieldKind::Component, v["target"], resolveObject, resolveAsset);

@@ -64,13 +64,14 @@ std::string deliverCall(const json& s, ScenarioRun& run) {
 }
 
 void readSet(const json& s, const std::string& where, ScenarioReader& r) {
-  r.allowOnly(s, where, {"set", "position", "active", "velocity", "frames"});
+  r.allowOnly(s, where, {"set", "position", "rotation", "active", "velocity", "frames"});
   r.text(s, "set", where);
   if (s.contains("position")) r.vec3(s["position"], where + ".position");
+  if (s.contains("rotation")) r.vec3(s["rotation"], where + ".rotation");
   if (s.contains("velocity")) r.vec3(s["velocity"], where + ".velocity");
   if (s.contains("active") && !s["active"].is_boolean()) r.problem(where + ".active", "expects true or false");
-  if (!s.contains("position") && !s.contains("active") && !s.contains("velocity"))
-    r.problem(where, "`set` needs at least one of `position`, `active` and `velocity`");
+  if (!s.contains("position") && !s.contains("rotation") && !s.contains("active") && !s.contains("velocity"))
+    r.problem(where, "`set` needs at least one of `position`, `rotation`, `active` and `velocity`");
 }
 
 std::string deliverSet(const json& s, ScenarioRun& run) {
@@ -80,6 +81,10 @@ std::string deliverSet(const json& s, ScenarioRun& run) {
   if (s.contains("position")) {
     const json& p = s["position"];
     o->setPosition({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+  }
+  if (s.contains("rotation")) {
+    const json& r = s["rotation"];
+    o->setRotation(host::quatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()}));
   }
   if (s.contains("active")) o->setActive(s["active"].get<bool>());
   if (s.contains("velocity")) {

@@ -62,6 +62,9 @@ class ScenarioRun {
   // The log lines written since the previous `expect` step.
   const std::vector<std::string>& recentLog() const { return recent_; }
   void takeRecentLog();
+  // The frame count at the previous `expect` step (-1 before the first):
+  // what happened in later frames is new to this one.
+  int64_t previousExpectFrame() const { return previousExpectFrame_; }
 
   // The object at `path`, or a failure "CHECK: expected an object ..." and null.
   EngineObject* object(std::string_view check, const std::string& path);
@@ -83,6 +86,8 @@ class ScenarioRun {
   ScenarioOutcome& outcome_;
   std::string place_;
   size_t logMark_ = 0;
+  int64_t previousExpectFrame_ = -1;
+  int64_t expectFrame_ = -1;
   std::vector<std::string> recent_;
   std::map<const void*, size_t> seen_;
 };
@@ -123,6 +128,9 @@ std::span<const StepKind> objectSteps();
 std::span<const StepKind> uiSteps();
 std::span<const StepKind> adSteps();
 std::span<const StepKind> physicsSteps();
+std::span<const CheckKind> animationChecks();
+std::span<const CheckKind> renderingChecks();
+std::span<const CheckKind> timerChecks();
 std::span<const CheckKind> runChecks();
 std::span<const CheckKind> objectChecks();
 std::span<const CheckKind> uiChecks();

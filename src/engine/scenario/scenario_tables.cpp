@@ -27,7 +27,8 @@ const std::vector<StepKind>& allSteps() {
 }
 
 const std::vector<CheckKind>& allChecks() {
-  static const std::vector<CheckKind> all = join<CheckKind>({runChecks(), objectChecks(), physicsChecks(), uiChecks(), adChecks()});
+  static const std::vector<CheckKind> all = join<CheckKind>({runChecks(), objectChecks(), physicsChecks(), uiChecks(), adChecks(),
+                                                             animationChecks(), renderingChecks(), timerChecks()});
   return all;
 }
 
@@ -128,6 +129,8 @@ void ScenarioRun::fail(const std::string& what) {
 }
 
 void ScenarioRun::takeRecentLog() {
+  previousExpectFrame_ = expectFrame_;
+  expectFrame_ = world.clock().frameCount();
   const auto& lines = session.log().lines();
   recent_.clear();
   for (size_t i = logMark_; i < lines.size(); ++i) recent_.push_back(lines[i].formatted());

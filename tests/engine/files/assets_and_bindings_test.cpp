@@ -69,6 +69,11 @@ const Case kCases[] = {
     {"BindingToAMissingObject", R"({"type": "Knob", "onChange": {"target": {"ref": "Nobody", "component": "Volume"}, "command": "Set"}})",
      "dangling reference"},
     {"BindingOfTheWrongShape", R"({"type": "Knob", "onChange": "Set"})", "expects a binding"},
+    {"BindingArray", R"({"type": "Knob", "onChange": [{"target": {"ref": "Probe", "component": "Volume"}, "command": "Set"},
+                                                     {"target": {"ref": "Probe", "component": "Volume"}, "command": "Set"}]})", ""},
+    {"BindingArrayWithABadElement", R"({"type": "Knob", "onChange": [{"target": {"ref": "Probe", "component": "Volume"}, "command": "Set"},
+                                                                    {"target": {"ref": "Probe", "component": "Volume"}, "command": "Sett"}]})",
+     "element 1 of field `onChange` of Knob names command `Sett`"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, AssetsAndBindings, ::testing::ValuesIn(kCases), [](const auto& i) { return i.param.name; });

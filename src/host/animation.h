@@ -1,0 +1,63 @@
+#pragma once
+// Animation as scripts see it: animators driven by a controller asset,
+// animation curves, and the hand goals arms are posed toward.
+#include <string>
+#include <string_view>
+
+#include "host/asset.h"
+#include "host/component.h"
+
+namespace host {
+
+// A float-to-float curve of the project.
+class AnimationCurve : public Asset {
+ public:
+  virtual float evaluate(float time) const = 0;
+};
+
+// The states and parameters an animator runs on.
+class AnimatorController : public Asset {};
+
+template <>
+struct AssetKind<AnimationCurve> {
+  static constexpr const char* member = "curves";
+};
+template <>
+struct AssetKind<AnimatorController> {
+  static constexpr const char* member = "animatorControllers";
+};
+
+enum class AvatarIKGoal { LeftHand, RightHand };
+
+// Plays the states of its controller. A state or parameter the controller
+// lacks is one error line naming the object and the name; nothing changes.
+class Animator : public Component {
+ public:
+  Ref<AnimatorController> controller;
+  Ref<SceneObject> leftHand;   // the hand bones, where the animation puts them
+  Ref<SceneObject> rightHand;
+
+  virtual float getFloat(std::string_view name) const = 0;
+  virtual void setFloat(std::string_view name, float value) = 0;
+  // Moves toward `value` with `dampTime` as time constant:
+  // current = value + (current - value) * exp(-deltaTime / dampTime).
+  virtual void setFloat(std::string_view name, float value, float dampTime, float deltaTime) = 0;
+  virtual bool getBool(std::string_view name) const = 0;
+  virtual void setBool(std::string_view name, bool value) = 0;
+  // Switches to the state at once, without a cross-fade.
+  virtual void play(std::string_view state) = 0;
+  // Blends into the state over `normalisedDuration` of the state's length.
+  virtual void crossFade(std::string_view state, float normalisedDuration) = 0;
+  virtual const std::string& currentState() const = 0;
+
+  // Hand goals: a weight in [0, 1] and a world target, 0 and (0, 0, 0) at
+  // first; every physics step sets both weights back to 0 before its handlers run.
+  virtual void setIKPositionWeight(AvatarIKGoal goal, float weight) = 0;
+  virtual float getIKPositionWeight(AvatarIKGoal goal) const = 0;
+  virtual void setIKPosition(AvatarIKGoal goal, Vec3 target) = 0;
+  virtual Vec3 getIKPosition(AvatarIKGoal goal) const = 0;
+  // The hand bone of a goal (may be empty).
+  Ref<SceneObject> handBone(AvatarIKGoal goal) const { return goal == AvatarIKGoal::LeftHand ? leftHand : rightHand; }
+};
+
+}  // namespace host
