@@ -22,10 +22,11 @@ test: asan
 	ctest --preset asan -j $(JOBS)
 
 bench: release
-	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec rendering_pass
+	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec physics rendering_pass
 	build/release/bench/frame_loop
 	build/release/bench/scene_load
 	build/release/bench/nrbf_codec
+	build/release/bench/physics
 	build/release/bench/rendering_pass
 
 clean:

@@ -5,6 +5,7 @@
 #include "host/collider.h"
 #include "host/audio.h"
 #include "host/particles.h"
+#include "host/physics.h"
 #include "host/rendering.h"
 #include "host/ui.h"
 
@@ -24,15 +25,18 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("radius", &host::CapsuleCollider::radius)
       .field("height", &host::CapsuleCollider::height)
       .field("isTrigger", &host::CapsuleCollider::isTrigger);
+  registry.add<host::RigidBody>("RigidBody", false)
+      .field("mass", &host::RigidBody::mass)
+      .field("useGravity", &host::RigidBody::useGravity)
+      .field("isKinematic", &host::RigidBody::isKinematic)
+      .field("velocity", host::RigidBody::velocityMember());
   registry.add<host::Camera>("Camera", false)
       .field("orthographicSize", &host::Camera::orthographicSize)
       .field("orthographic", &host::Camera::orthographic)
       .field("fieldOfView", &host::Camera::fieldOfView);
   registry.add<host::ParticleSystem>("ParticleSystem", false)
       .field("duration", &host::ParticleSystem::duration)
-      .atLeast(0)
       .field("lifetime", &host::ParticleSystem::lifetime)
-      .atLeast(0)
       .field("looping", &host::ParticleSystem::looping);
   registry.add<EngineAnimator>("Animator", false)
       .field("controller", &host::Animator::controller)
@@ -40,7 +44,6 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("rightHand", &host::Animator::rightHand);
   registry.add<EngineCircularTimer>("CircularTimer", false)
       .field("duration", &host::CircularTimer::duration)
-      .atLeast(0)
       .field("paused", &host::CircularTimer::paused)
       .field("elapsed", &host::CircularTimer::elapsed)
       .field("afterImage", &host::CircularTimer::afterImage)

@@ -1,6 +1,9 @@
 #include "engine/scene_object.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
 
 #include "engine/world.h"
 
@@ -9,6 +12,7 @@ namespace engine {
 void EngineObject::setActive(bool active) {
   if (active == activeSelf_) return;
   activeSelf_ = active;
+  world_.markPhysicsDirty();
   world_.refreshActivation(*this);
 }
 
@@ -25,7 +29,30 @@ host::Vec3 EngineObject::position() const {
   return parent_ ? host::Vec3(parent_->localToWorld() * host::Vec4(localPosition_, 1)) : localPosition_;
 }
 
+bool EngineObject::acceptable(const char* what, const float* values, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) {
+      world_.log().error(fmt::format("{} of \"{}\" is not a number; the object stays where it was", what, pathOf(*this)));
+      return false;
+    }
+  world_.markPhysicsDirty();
+  return true;
+}
+
+void EngineObject::setLocalPosition(host::Vec3 p) {
+  if (acceptable("Position", &p.x, 3)) localPosition_ = p;
+}
+
+void EngineObject::setLocalRotation(host::Quat q) {
+  if (acceptable("Rotation", &q.x, 4)) localRotation_ = glm::normalize(q);
+}
+
+void EngineObject::setLocalScale(host::Vec3 s) {
+  if (acceptable("Scale", &s.x, 3)) localScale_ = s;
+}
+
 void EngineObject::setPosition(host::Vec3 p) {
+  if (!acceptable("Position", &p.x, 3)) return;
   localPosition_ = parent_ ? host::Vec3(glm::inverse(parent_->localToWorld()) * host::Vec4(p, 1)) : p;
 }
 
@@ -34,6 +61,7 @@ host::Quat EngineObject::rotation() const {
 }
 
 void EngineObject::setRotation(host::Quat q) {
+  if (!acceptable("Rotation", &q.x, 4)) return;
   q = glm::normalize(q);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
 }
@@ -57,6 +85,7 @@ void EngineObject::setParent(host::Ref<host::SceneObject> parent, bool keepWorld
     const host::Vec3 parentScale = parent_ ? parent_->lossyScale() : host::Vec3(1);
     localScale_ = glm::all(glm::notEqual(parentScale, host::Vec3(0))) ? scale / parentScale : scale;
   }
+  world_.markPhysicsDirty();
 }
 
 host::Ref<host::SceneObject> EngineObject::child(int32_t index) const {

@@ -7,10 +7,12 @@
 
 #include "host/collider.h"
 #include "host/component.h"
+#include "host/physics.h"
 #include "host/registry.h"
 
 namespace engine {
 
+class EngineObject;
 class World;
 
 // Engine-side state of one component.
@@ -19,10 +21,19 @@ struct ComponentRecord {
   const host::ClassDescription* cls = nullptr;
   host::SceneScript* script = nullptr;  // the component, when it is a script
   host::Collider* collider = nullptr;   // the component, when it is a collider
+  host::RigidBody* body = nullptr;      // the component, when it is a rigid body
   uint64_t id = 0;                      // unique for the run
   bool created = false;                 // onCreate has run
   bool firstFrameDone = false;
   bool live = false;  // enabled and active in hierarchy: onEnable ran, onDisable not since
+  // Physics bookkeeping, valid in the step numbered `physicsStep`: for a body,
+  // where the step left its object; for a solid collider, the object that
+  // hears of its contacts.
+  uint64_t physicsStep = 0;
+  EngineObject* contactOwner = nullptr;
+  uint64_t placement = 0;  // a collider: the last placement of colliders that took it in
+  host::Vec3 leftAt{0, 0, 0};
+  host::Quat leftTurned{1, 0, 0, 0};
 };
 
 class EngineObject final : public host::SceneObject, public host::Transform {
@@ -45,15 +56,15 @@ class EngineObject final : public host::SceneObject, public host::Transform {
 
   // Transform
   host::Vec3 localPosition() const override { return localPosition_; }
-  void setLocalPosition(host::Vec3 p) override { localPosition_ = p; }
+  void setLocalPosition(host::Vec3 p) override;
   host::Vec3 position() const override;
   void setPosition(host::Vec3 p) override;
   host::Quat localRotation() const override { return localRotation_; }
-  void setLocalRotation(host::Quat q) override { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(host::Quat q) override;
   host::Quat rotation() const override;
   void setRotation(host::Quat q) override;
   host::Vec3 localScale() const override { return localScale_; }
-  void setLocalScale(host::Vec3 s) override { localScale_ = s; }
+  void setLocalScale(host::Vec3 s) override;
   host::Vec3 lossyScale() const override;
   glm::mat4 localToWorld() const override;
   host::Ref<host::SceneObject> parent() const override { return host::Ref<host::SceneObject>(parent_); }
@@ -78,9 +89,15 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   void refreshHierarchyFlag();
 
   bool survivor = false;            // root marked to survive scene loads
+  // In the physics step numbered `bodyStep`, its body is `bodyIndex` of the step's bodies.
+  uint64_t bodyStep = 0;
+  uint32_t bodyIndex = 0;
   bool destroyRequested = false;
 
  private:
+  // False, with an error line, for a value that is not a number.
+  bool acceptable(const char* what, const float* values, int count);
+
   World& world_;
   std::string name_;
   std::string tag_ = "Untagged";

@@ -53,6 +53,8 @@ World::World(WorldOptions options)
   host_.ads = options_.ads;
   host_.ui = &ui_;
   host_.scoreSum = &scoreSum_;
+  host_.physics = &physics_;
+  configurePhysics();
   host_.rendering = &render_;
 }
 
@@ -66,7 +68,8 @@ World::~World() = default;
 //  3. first-frame steps of scripts that have not had theirs;
 //  4. the physics steps that fall due (fixed step on scaled time): each sets
 //     the animators' hand-goal weights to 0, runs the physics-step handlers,
-//     then detects and reports trigger events;
+//     advances the bodies, then reports trigger and collision events
+//     (world_physics.cpp);
 //  5. every-frame steps, then routines waiting for the next frame or for
 //     seconds resume;
 //  6. animation update: each enabled animator, in scene order, calls the
@@ -84,6 +87,7 @@ World::~World() = default;
 void World::frame(double seconds, const FrameInput& input, const std::function<void()>& events) {
   clock_.beginFrame(seconds);
   input_.sample(input);
+  debugRays_.clear();
 
   for (auto& deliver : options_.betweenFrames) deliver();
   if (events) events();
@@ -156,12 +160,14 @@ std::shared_ptr<const std::vector<World::ScriptEntry>> World::scriptOrder() {
   if (orderDirty_ || !order_) {
     auto order = std::make_shared<std::vector<ScriptEntry>>();
     colliderOrder_.clear();
+    bodyOrder_.clear();
     passOrders_ = {};
     for (EngineObject* root : roots())
       visitTree(*root, [&](EngineObject& o) {
         for (auto& r : o.records()) {
           if (r->script) order->push_back({r.get(), host::Ref<host::Component>(r->component.get())});
           if (r->collider) colliderOrder_.push_back(r.get());
+          if (r->body) bodyOrder_.push_back(r.get());
           passOrders_.note(*r);
         }
       });
@@ -175,58 +181,20 @@ void World::physicsStep() {
   clearHandGoals();  // a hand goal holds until the next physics step
   forEachStartedScript("onPhysicsStep", [](host::SceneScript& s) { s.onPhysicsStep(); });
 
-  scriptOrder();  // brings colliderOrder_ up to date; nothing is freed during the step
-  std::vector<ColliderState> states;
-  collidersById_.clear();
-  for (ComponentRecord* r : colliderOrder_) {
-    const host::Collider* c = r->collider;
-    const auto& o = static_cast<const EngineObject&>(c->object());
-    if (!o.activeInHierarchy() || !c->enabled()) continue;
-    ColliderState s{};
-    s.id = r->id;
-    s.position = o.position();
-    s.rotation = o.rotation();
-    s.scale = o.lossyScale();
-    s.center = c->center;
-    s.isTrigger = c->isTrigger;
-    s.layer = o.layer();
-    if (auto* box = dynamic_cast<const host::BoxCollider*>(c)) {
-      s.shape = ColliderShape::Box;
-      s.size = box->size;
-    } else if (auto* sphere = dynamic_cast<const host::SphereCollider*>(c)) {
-      s.shape = ColliderShape::Sphere;
-      s.radius = sphere->radius;
-    } else if (auto* capsule = dynamic_cast<const host::CapsuleCollider*>(c)) {
-      s.shape = ColliderShape::Capsule;
-      s.radius = capsule->radius;
-      s.height = capsule->height;
-    } else {
-      continue;
-    }
-    states.push_back(s);
-    collidersById_[r->id] = r;
+  scriptOrder();  // brings the collider and body lists up to date; nothing is freed during the step
+  ++physicsSteps_;
+  stepBodies();
+  placeColliders();
+  // Without a trigger no pair can start, and only pairs already there can end.
+  std::vector<TriggerEvent> events;
+  if (anyTrigger_ || triggers_.anyOverlapping()) {
+    events = triggers_.step(colliderStates_);
+    physicsDirty_ = false;
+  } else {
+    physicsDirty_ = true;  // casts place the colliders when they look
   }
-
-  for (const TriggerEvent& ev : triggers_.step(states)) {
-    ComponentRecord* a = collidersById_.at(ev.a);
-    ComponentRecord* b = collidersById_.at(ev.b);
-    if (&a->component->object() == &b->component->object()) continue;
-    const bool enter = ev.kind == TriggerEvent::Kind::Enter;
-    const char* moment = enter ? "onTriggerEnter" : "onTriggerExit";
-    // Each side hears about the other side's collider.
-    for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
-      host::Ref<host::Component> otherRef(other->component.get());
-      auto& object = static_cast<EngineObject&>(self->component->object());
-      std::vector<ComponentRecord*> scripts;
-      for (auto& r : object.records())
-        if (r->script && r->live) scripts.push_back(r.get());
-      for (ComponentRecord* r : scripts) {
-        if (!otherRef) break;
-        auto& collider = static_cast<host::Collider&>(*otherRef);
-        call(*r, moment, [&](host::SceneScript& s) { enter ? s.onTriggerEnter(collider) : s.onTriggerExit(collider); });
-      }
-    }
-  }
+  deliverTriggerEvents(events);
+  deliverCollisionEvents();
 }
 
 // ---------------------------------------------------------------------------
@@ -258,10 +226,12 @@ ComponentRecord& World::addComponent(EngineObject& object, const host::ClassDesc
   r->cls = &cls;
   r->script = dynamic_cast<host::SceneScript*>(r->component.get());
   r->collider = dynamic_cast<host::Collider*>(r->component.get());
+  r->body = dynamic_cast<host::RigidBody*>(r->component.get());
   r->id = nextComponentId_++;
   r->component->attach(object, host_, cls.name);
   r->component->bindSlot(slots_.acquire(static_cast<host::Referable*>(r->component.get())));
   ComponentRecord& ref = *r;
+  if (ref.collider) collidersById_.emplace(ref.id, &ref);
   object.addRecord(std::move(r));
   markOrderDirty();
   return ref;
@@ -366,6 +336,7 @@ void World::setEnabled(host::Component& component, bool enabled) {
   ComponentRecord* r = recordOf(component);
   if (!r || component.enabled() == enabled) return;
   component.setEnabledFlag(enabled);
+  markPhysicsDirty();
   const bool shouldLive = enabled && component.object().activeInHierarchy() && r->created;
   if (shouldLive != r->live) setLive(*r, shouldLive);
 }
@@ -455,7 +426,10 @@ void World::teardown(EngineObject& root) {
 
 void World::freeTree(EngineObject& o) {
   for (EngineObject* child : o.childObjects()) freeTree(*child);
-  for (auto& r : o.records()) slots_.release(r->component->slot());
+  for (auto& r : o.records()) {
+    slots_.release(r->component->slot());
+    collidersById_.erase(r->id);
+  }
   slots_.release(o.slot());
   objects_.erase(&o);
   markOrderDirty();
@@ -469,6 +443,7 @@ void World::destroyComponentNow(ComponentRecord& r) {
     routines_.stopAll(*r.script);
   }
   slots_.release(r.component->slot());
+  collidersById_.erase(r.id);
   static_cast<EngineObject&>(r.component->object()).removeRecord(&r);
   markOrderDirty();
 }

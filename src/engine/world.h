@@ -12,12 +12,14 @@
 #include "engine/files/scene_desc.h"
 #include "engine/frame_state.h"
 #include "engine/log.h"
+#include "engine/physics/body_world.h"
 #include "engine/physics/trigger_world.h"
 #include "engine/rendering/render_state.h"
 #include "engine/routine_scheduler.h"
 #include "engine/score_sum_kit.h"
 #include "engine/scene_object.h"
 #include "engine/slot_pool.h"
+#include "host/physics.h"
 #include "host/registry.h"
 #include "host/ui.h"
 
@@ -108,8 +110,13 @@ class World final : public host::Scenes {
   // are requested in one frame only the last is carried out.
   const std::vector<int32_t>& loadRequests() const { return loadRequests_; }
 
+  // Rays scripts drew in this frame, in order.
+  const std::vector<host::DebugRay>& debugRays() const { return debugRays_; }
+
   // Called by EngineObject.
   void refreshActivation(EngineObject& object);
+  // A transform changed: casts place the colliders again before they look.
+  void markPhysicsDirty() { physicsDirty_ = true; }
   void reparent(EngineObject& object, EngineObject* newParent);
 
  private:
@@ -123,6 +130,30 @@ class World final : public host::Scenes {
     void invokeOne(const host::CommandBinding& binding, const std::optional<float>& arg);
     World& world_;
   };
+  class PhysicsService final : public host::Physics {
+   public:
+    explicit PhysicsService(World& world) : world_(world) {}
+    host::Vec3 gravity() const override { return world_.options_.project.gravity; }
+    bool raycast(host::Vec3 origin, host::Vec3 direction, float maxDistance, int32_t layerMask,
+                 host::RaycastHit& hit) override;
+    bool sphereCast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, int32_t layerMask,
+                    host::RaycastHit& hit) override;
+    bool lineCast(host::Vec3 from, host::Vec3 to, int32_t layerMask, host::RaycastHit& hit) override;
+    void setVelocity(host::RigidBody& body, host::Vec3 velocity) override;
+    void drawRay(host::Vec3 origin, host::Vec3 direction, host::Vec4 color) override;
+
+   private:
+    World& world_;
+  };
+  void configurePhysics();
+  void stepBodies();
+  void placeColliders();
+  void deliverTriggerEvents(const std::vector<TriggerEvent>& events);
+  void deliverCollisionEvents();
+  ComponentRecord* colliderById(uint64_t id) const;
+  bool cast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, int32_t layerMask,
+            host::RaycastHit& hit);
+
   EngineObject* elementAt(host::Vec2 at);
   template <class F>
   void toPointerHandlers(EngineObject& element, const char* moment, F&& f);
@@ -157,7 +188,10 @@ class World final : public host::Scenes {
   void renderingPass();
   ComponentRecord* recordOf(host::Component& component) const;
   void reportError(host::Component& where, const char* moment, std::exception_ptr error);
-  void markOrderDirty() { orderDirty_ = true; }
+  void markOrderDirty() {
+    orderDirty_ = true;
+    physicsDirty_ = true;
+  }
 
   WorldOptions options_;
   SlotPool slots_;
@@ -168,6 +202,8 @@ class World final : public host::Scenes {
   host::ProcessValues processValues_;
   host::Host host_;
   TriggerWorld triggers_;
+  BodyWorld bodies_;
+  PhysicsService physics_{*this};
   ProjectAssets assets_;
   ScoreSumKit scoreSum_;
   RenderState render_;
@@ -192,7 +228,23 @@ class World final : public host::Scenes {
   std::optional<int32_t> pendingLoad_;
   std::vector<int32_t> loadRequests_;
   uint64_t nextComponentId_ = 1;
-  std::unordered_map<uint64_t, ComponentRecord*> collidersById_;
+  std::unordered_map<uint64_t, ComponentRecord*> collidersById_;  // every collider of the run's objects
+  uint64_t placements_ = 0;  // calls of placeColliders()
+  // Physics state, reused from step to step.
+  std::vector<ComponentRecord*> bodyOrder_;  // rebuilt with order_
+  std::vector<ColliderState> colliderStates_;
+  std::vector<BodyInput> bodyInputs_;
+  std::vector<ComponentRecord*> bodyRecords_;  // parallel to the bodies among bodyInputs_
+  std::vector<BodyPart> bodyParts_;
+  std::vector<std::pair<size_t, BodyPart>> ownedParts_;
+  std::vector<BodyInput> fixedInputs_;
+  std::vector<ComponentRecord*> eventScripts_;
+  host::Collision collision_;
+  std::vector<std::pair<uint64_t, uint64_t>> touching_;  // collider pairs in contact, sorted
+  uint64_t physicsSteps_ = 0;
+  bool physicsDirty_ = true;
+  bool anyTrigger_ = false;  // among the colliders of the last placeColliders()
+  std::vector<host::DebugRay> debugRays_;
 };
 
 // Runs a script moment; an error it throws becomes an error line.

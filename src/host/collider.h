@@ -14,6 +14,12 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   Vec3 size{1, 1, 1};
+  // The point of the box nearest to `p` (world), `p` itself when inside.
+  Vec3 closestPoint(Vec3 p) const {
+    const Vec3 local = transform().inverseTransformPoint(p);
+    const Vec3 half = glm::abs(size) * 0.5f;
+    return transform().transformPoint(glm::clamp(local, center - half, center + half));
+  }
 };
 
 class SphereCollider : public Collider {

@@ -10,6 +10,8 @@
 namespace host {
 
 class Collider;
+struct Collision;
+class Physics;
 
 class Component : public Referable {
  public:
@@ -55,6 +57,11 @@ class SceneScript : public Component {
   virtual void onDestroy() {}      // once, when destroyed (if it was ever created)
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
+  // Contacts with a non-trigger collider of another object: enter once, stay
+  // at every physics step of the contact (the first included), exit once.
+  virtual void onCollisionEnter(Collision&) {}
+  virtual void onCollisionStay(Collision&) {}
+  virtual void onCollisionExit(Collision&) {}
 
  protected:
   Scenes& scenes() const { return *host().scenes; }
@@ -63,6 +70,7 @@ class SceneScript : public Component {
   Input& input() const { return *host().input; }
   Log& log() const { return *host().log; }
   PreferenceStore& prefs() const { return *host().prefs; }
+  Physics& physics() const { return *host().physics; }
   template <class T>
   T& processValue() const { return host().processValues->get<T>(); }
 

@@ -38,4 +38,25 @@ Vec3 eulerFromQuat(Quat q) {
   return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
+Quat lookRotation(Vec3 forward, Vec3 up) {
+  const float length = glm::length(forward);
+  if (!(length > 1e-6f)) return Quat(1, 0, 0, 0);
+  const Vec3 f = forward / length;
+  Vec3 right = glm::cross(up, f);
+  if (glm::length(right) < 1e-6f) right = glm::cross(std::abs(f.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1), f);
+  right = glm::normalize(right);
+  return glm::normalize(glm::quat_cast(glm::mat3(right, glm::cross(f, right), f)));
+}
+
+Vec3 rotateTowards(Vec3 current, Vec3 target, float maxRadians) {
+  const float lc = glm::length(current), lt = glm::length(target);
+  if (!(lc > 1e-6f) || !(lt > 1e-6f)) return current;
+  const Vec3 a = current / lc, b = target / lt;
+  const float angle = std::acos(glm::clamp(glm::dot(a, b), -1.0f, 1.0f));
+  if (angle <= maxRadians) return b * lc;
+  Vec3 axis = glm::cross(a, b);
+  if (glm::length(axis) < 1e-6f) axis = glm::cross(a, std::abs(a.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
+  return glm::angleAxis(maxRadians, glm::normalize(axis)) * a * lc;
+}
+
 }  // namespace host

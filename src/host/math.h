@@ -19,5 +19,10 @@ enum class Space { World, Self };
 Quat quatFromEuler(Vec3 degrees);
 // Euler angles in degrees, each in [0, 360), for a rotation.
 Vec3 eulerFromQuat(Quat q);
+// Rotation whose forward (+Z) looks along `forward`, its up as near `up` as
+// it can be; no rotation for a zero forward.
+Quat lookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
+// `current` turned toward `target` by at most `maxRadians`, its length kept.
+Vec3 rotateTowards(Vec3 current, Vec3 target, float maxRadians);
 
 }  // namespace host

@@ -35,7 +35,6 @@ struct FieldType {
   const char* assetMember = nullptr;     // for Asset: the member of the project's `assets`
   std::function<bool(const Referable&)> acceptsAsset;
   std::optional<FieldKind> bindingArgument;  // for Binding: the bound command's argument
-  std::optional<float> minimum;              // for Float: the least value scene data may give
 };
 
 struct FieldValue;
@@ -199,17 +198,20 @@ class ClassBuilder {
   }
 
   // An enumeration field, written in scene data by its value names (the
-  // names are in the order of the enumeration's values, starting at 0).
+  // names are in the order of the enumeration's values, starting at
+  // `firstValue`).
   template <class E, class Owner>
     requires std::is_enum_v<E> && std::is_base_of_v<Owner, T>
-  ClassBuilder& field(std::string name, E Owner::*member, std::vector<std::string> names) {
+  ClassBuilder& field(std::string name, E Owner::*member, std::vector<std::string> names, int32_t firstValue = 0) {
     FieldType type;
     type.kind = FieldKind::Enum;
     type.enumNames = std::move(names);
     FieldDescription f{std::move(name), std::move(type), {}, {}};
-    f.get = [member](const Component& c) { return static_cast<int32_t>(static_cast<const T&>(c).*member); };
-    f.set = [member](Component& c, const FieldValue& v) {
-      static_cast<T&>(c).*member = static_cast<E>(std::get<int32_t>(v.value));
+    f.get = [member, firstValue](const Component& c) {
+      return static_cast<int32_t>(static_cast<const T&>(c).*member) - firstValue;
+    };
+    f.set = [member, firstValue](Component& c, const FieldValue& v) {
+      static_cast<T&>(c).*member = static_cast<E>(std::get<int32_t>(v.value) + firstValue);
     };
     d_.fields.push_back(std::move(f));
     return *this;
@@ -239,12 +241,6 @@ class ClassBuilder {
   ClassBuilder& binding(std::string name, CommandBinding Owner::*member, std::optional<FieldKind> argument) {
     field(std::move(name), member);
     d_.fields.back().type.bindingArgument = argument;
-    return *this;
-  }
-
-  // The field added last takes no value below `least` from scene data.
-  ClassBuilder& atLeast(float least) {
-    d_.fields.back().type.minimum = least;
     return *this;
   }
 

@@ -147,6 +147,7 @@ class ProcessValues {
 };
 
 class AdNetwork;
+class Physics;
 class Rendering;
 class SaveFiles;
 class ScoreSum;
@@ -165,6 +166,7 @@ struct Host {
   AdNetwork* ads = nullptr;
   Ui* ui = nullptr;
   ScoreSum* scoreSum = nullptr;
+  Physics* physics = nullptr;
   Rendering* rendering = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "player/register.h"
 
+#include "player/platform_attach.h"
 #include "player/touch_analog_controller.h"
 
 namespace player {
@@ -11,6 +12,7 @@ void registerPlayerScripts(host::ScriptRegistry& r) {
       .field("joystickHandleImage", &T::joystickHandleImage)
       .field("joystickHandleRange", &T::joystickHandleRange)
       .field("player", &T::player);
+  r.add<PlatformAttach>("PlatformAttach").field("Player", &PlatformAttach::Player);
 }
 
 }  // namespace player

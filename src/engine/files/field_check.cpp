@@ -70,7 +70,6 @@ class ValueCheck {
         float f = 0;
         if (!v.is_number()) expect(expectedForm(type, kind));
         else if (!readFloat(v, f)) expect("a number", ", which is out of the 32-bit float range");
-        else if (type.minimum && f < *type.minimum) expect(fmt::format("a number of at least {}", *type.minimum));
         return;
       }
       case FieldKind::String:
@@ -255,12 +254,42 @@ class ValueCheck {
   const Reporter& report_;
 };
 
+// Bounds of the engine's own fields: what no body, shape, effect or timer can be.
+struct FieldBound {
+  std::string_view cls, field;
+  bool aboveZero;  // else: at least zero
+};
+constexpr FieldBound kBounds[] = {
+    {"RigidBody", "mass", true},          {"BoxCollider", "size", false},       {"SphereCollider", "radius", false},
+    {"CapsuleCollider", "radius", false}, {"CapsuleCollider", "height", false},
+    {"ParticleSystem", "duration", false}, {"ParticleSystem", "lifetime", false}, {"CircularTimer", "duration", false},
+};
+
+// Reports a value of a well-formed field that is out of its bounds.
+void checkBounds(const host::ClassDescription& cls, const host::FieldDescription& field, const Json& v,
+                 const std::string& where, const Reporter& report) {
+  for (const FieldBound& b : kBounds) {
+    if (b.cls != cls.name || b.field != field.name) continue;
+    const auto numbers = v.is_array() ? v : Json::array({v});
+    for (const auto& n : numbers) {
+      const double x = n.is_number() ? n.get<double>() : 0;
+      if (b.aboveZero ? x > 0 : x >= 0) continue;
+      report.add(where, fmt::format("field `{}` of {} expects {}, found {}", field.name, cls.name,
+                                    b.aboveZero ? "a number above 0" : (v.is_array() ? "no negative number" : "a number of at least 0"),
+                                    describeJson(v)));
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void checkField(const host::ClassDescription& cls, const host::FieldDescription& field, const Json& value,
                 const std::string& where, CheckContext& context, const Reporter& report) {
+  const size_t before = report.out ? report.out->size() : 0;
   ValueCheck(context, report)
       .check(field.type, field.type.kind, value, fmt::format("field `{}` of {}", field.name, cls.name), where);
+  if (!report.out || report.out->size() == before) checkBounds(cls, field, value, where, report);
 }
 
 }  // namespace engine::files

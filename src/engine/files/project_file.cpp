@@ -14,7 +14,7 @@ namespace engine::files {
 namespace {
 
 const std::vector<std::string> kProjectMembers = {"name",    "scenes", "qualityLevels", "fixedTimestep", "gravity",
-                                                  "dataDir", "assets", "screen",        "ads"};
+                                                  "dataDir", "assets", "screen",        "ads", "ignoreLayerCollisions"};
 
 ObjectDesc readTemplate(const Json& object, const std::set<std::string>& templateNames, const nlohmann::json& assets,
                         const host::ScriptRegistry& registry, JsonDocument* document, const Reporter& report) {
@@ -92,6 +92,8 @@ class ProjectReader {
       else wrong("a number greater than 0 (seconds)");
     } else if (key == "gravity") {
       if (!readVector<3>(v, project_.gravity)) wrong("an array of 3 numbers");
+    } else if (key == "ignoreLayerCollisions") {
+      layerPairs(v);
     } else if (key == "dataDir") {
       if (v.is_string()) project_.dataDir = dir_ / v.get<std::string>();
       else wrong("a directory path (a string)");
@@ -170,6 +172,19 @@ class ProjectReader {
         float f = 0;
         if (!readFloat(value, f)) report_.add(where + ".parameters." + p, "expects a number, found " + describeJson(value));
       }
+    }
+  }
+
+  // `ignoreLayerCollisions`: [[LAYER, LAYER], ...], layers 0 to 31.
+  void layerPairs(const Json& v) {
+    if (!v.is_array()) return report_.add("ignoreLayerCollisions", "expects a list of layer pairs [A, B], found " + describeJson(v));
+    for (size_t i = 0; i < v.size(); ++i) {
+      const Json& pair = v[i];
+      int32_t a = -1, b = -1;
+      const bool ok = pair.is_array() && pair.size() == 2 && readInt32(pair[0], a) == IntReading::Ok &&
+                      readInt32(pair[1], b) == IntReading::Ok && a >= 0 && a <= 31 && b >= 0 && b <= 31;
+      if (ok) project_.ignoredLayerPairs.emplace_back(a, b);
+      else report_.add(fmt::format("ignoreLayerCollisions[{}]", i), "expects a pair [A, B] of layers 0 to 31, found " + describeJson(pair));
     }
   }
 

@@ -54,6 +54,8 @@ struct ProjectDesc {
   std::vector<std::string> qualityLevels;
   float fixedTimestep = 0.02f;
   host::Vec3 gravity{0, -9.81f, 0};
+  // `ignoreLayerCollisions`: layer pairs whose colliders never meet.
+  std::vector<std::pair<int32_t, int32_t>> ignoredLayerPairs;
   std::optional<std::filesystem::path> dataDir;  // resolved relative to the project file
   std::map<std::string, ObjectDesc> templates;   // `assets.templates`
   nlohmann::json assets;                          // the whole `assets` object (mixers, clips, ...)

@@ -1,11 +1,33 @@
 #include "engine/physics/overlap_scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
 
 btVector3 toBullet(host::Vec3 v) { return {v.x, v.y, v.z}; }
+host::Vec3 fromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// Longer casts lose all precision in single floats.
+constexpr float kMaxCastDistance = 1e5f;
+
+// Signed distance from a point in the shape's own frame to its surface.
+float distanceTo(const ResolvedShape& shape, host::Vec3 p) {
+  switch (shape.kind) {
+    case ColliderShape::Box: {
+      const host::Vec3 q = glm::abs(p) - shape.halfExtents;
+      return glm::length(glm::max(q, host::Vec3(0))) + std::min(std::max({q.x, q.y, q.z}), 0.0f);
+    }
+    case ColliderShape::Sphere:
+      return glm::length(p) - shape.radius;
+    case ColliderShape::Capsule: {
+      const float half = shape.cylinderHeight * 0.5f;
+      return glm::length(p - host::Vec3(0, std::clamp(p.y, -half, half), 0)) - shape.radius;
+    }
+  }
+  return 0;
+}
 
 btTransform toBullet(const ResolvedCollider& geometry) {
   const host::Quat& q = geometry.rotation;
@@ -100,14 +122,18 @@ void OverlapScene::refilterAll() {
   }
 }
 
-std::vector<IdPair> OverlapScene::detect() {
+void OverlapScene::dropUnplaced() {
   std::erase_if(bodies_, [&](auto& entry) {
     const Body& body = *entry.second;
     if (body.placedInStep == step_) return false;
     world_.removeCollisionObject(body.object.get());
     return true;
   });
+}
 
+void OverlapScene::updateBounds() { world_.updateAabbs(); }
+
+std::vector<IdPair> OverlapScene::detect() {
   // Manifolds keep points from earlier steps; only this step's count.
   for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) dispatcher_.getManifoldByIndexInternal(i)->clearManifold();
   world_.performDiscreteCollisionDetection();
@@ -128,6 +154,77 @@ std::vector<IdPair> OverlapScene::detect() {
   std::sort(touching.begin(), touching.end());
   touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
   return touching;
+}
+
+bool OverlapScene::startsIn(const btCollisionObject& object, host::Vec3 origin, float radius) {
+  const btVector3 local = object.getWorldTransform().invXform(toBullet(origin));
+  return distanceTo(bodyOf(&object).shape, fromBullet(local)) <= radius;
+}
+
+// Keeps the nearest hit on a collider whose layer is in the mask.
+struct OverlapScene::RayResult : btCollisionWorld::RayResultCallback {
+  uint32_t mask;
+  host::Vec3 origin;
+  btVector3 normal;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return ((mask >> bodyOf(&object).role.layer) & 1u) != 0 && !startsIn(object, origin, 0);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction && m_collisionObject) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct OverlapScene::SweepResult : btCollisionWorld::ConvexResultCallback {
+  uint32_t mask;
+  host::Vec3 origin;
+  float radius;
+  const btCollisionObject* object = nullptr;
+  btVector3 point, normal;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return ((mask >> bodyOf(&o).role.layer) & 1u) != 0 && !startsIn(o, origin, radius);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction && object) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    object = r.m_hitCollisionObject;
+    point = r.m_hitPointLocal;  // in world space for sweeps
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+bool OverlapScene::cast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, uint32_t layerMask,
+                        CastHit& hit) const {
+  if (layerMask == 0 || !(maxDistance > 0) || !(radius >= 0)) return false;
+  const float length = std::min(maxDistance, kMaxCastDistance);
+  const btVector3 from = toBullet(origin), to = toBullet(origin + direction * length);
+  if (radius == 0) {
+    RayResult result;
+    result.mask = layerMask;
+    result.origin = origin;
+    world_.rayTest(from, to, result);
+    if (!result.m_collisionObject) return false;
+    const float d = result.m_closestHitFraction * length;
+    hit = {bodyOf(result.m_collisionObject).role.id, origin + direction * d, fromBullet(result.normal.normalized()), d};
+    return true;
+  }
+  SweepResult result;
+  result.mask = layerMask;
+  result.origin = origin;
+  result.radius = radius;
+  btSphereShape sphere(radius);
+  const btQuaternion still(0, 0, 0, 1);
+  world_.convexSweepTest(&sphere, btTransform(still, from), btTransform(still, to), result);
+  if (!result.object) return false;
+  hit = {bodyOf(result.object).role.id, fromBullet(result.point), fromBullet(result.normal.normalized()),
+         result.m_closestHitFraction * length};
+  return true;
 }
 
 }  // namespace engine

@@ -29,9 +29,16 @@ class OverlapScene {
   void place(const ColliderRole& role, uint32_t ordinal, const ResolvedCollider& geometry);
   // Makes the broadphase judge every pair again after the layer matrix changed.
   void refilterAll();
-  // Drops unplaced bodies, runs the narrowphase and returns the reportable
-  // pairs whose shapes touch, as (smaller id, larger id).
+  // Drops the bodies not placed in this step.
+  void dropUnplaced();
+  // Brings the bounds of moved bodies up to date for casts (detect() does it too).
+  void updateBounds();
+  // Runs the narrowphase and returns the reportable pairs whose shapes
+  // touch, as (smaller id, larger id).
   std::vector<IdPair> detect();
+  // The nearest hit of a ray (radius 0) or a sphere; see TriggerWorld.
+  bool cast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, uint32_t layerMask,
+            CastHit& hit) const;
 
   std::size_t shapeBuildCount() const { return shapeBuildCount_; }
 
@@ -60,13 +67,17 @@ class OverlapScene {
   };
 
   static const Body& bodyOf(const btCollisionObject* object);
+  // Whether the cast starts inside the body or, with a radius, overlapping it.
+  static bool startsIn(const btCollisionObject& object, host::Vec3 origin, float radius);
+  struct RayResult;
+  struct SweepResult;
   std::unique_ptr<btCollisionShape> buildShape(const ResolvedShape& shape);
 
   btDefaultCollisionConfiguration configuration_;
   btCollisionDispatcher dispatcher_{&configuration_};
   btDbvtBroadphase broadphase_;
   PairFilter filter_;
-  btCollisionWorld world_{&dispatcher_, &broadphase_, &configuration_};
+  mutable btCollisionWorld world_{&dispatcher_, &broadphase_, &configuration_};
   std::unordered_map<BodyKey, std::unique_ptr<Body>, BodyKeyHash> bodies_;
   uint64_t step_ = 0;
   std::size_t shapeBuildCount_ = 0;

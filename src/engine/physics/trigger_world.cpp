@@ -25,7 +25,12 @@ void TriggerWorld::setLayersInteract(int32_t layerA, int32_t layerB, bool intera
   if (impl_->layers.set(layerA, layerB, interact)) impl_->layersChanged = true;
 }
 
-std::vector<TriggerEvent> TriggerWorld::step(std::span<const ColliderState> colliders) {
+void TriggerWorld::place(std::span<const ColliderState> colliders) {
+  placeAll(colliders);
+  impl_->scene.updateBounds();
+}
+
+void TriggerWorld::placeAll(std::span<const ColliderState> colliders) {
   Impl& m = *impl_;
   m.positions.clear();
   m.occurrences.clear();
@@ -42,8 +47,25 @@ std::vector<TriggerEvent> TriggerWorld::step(std::span<const ColliderState> coll
     m.scene.refilterAll();
     m.layersChanged = false;
   }
-  return m.tracker.update(m.scene.detect(), m.positions);
+  m.scene.dropUnplaced();
 }
+
+std::vector<TriggerEvent> TriggerWorld::step(std::span<const ColliderState> colliders) {
+  placeAll(colliders);
+  return impl_->tracker.update(impl_->scene.detect(), impl_->positions);
+}
+
+bool TriggerWorld::raycast(host::Vec3 origin, host::Vec3 direction, float maxDistance, uint32_t layerMask,
+                           CastHit& hit) const {
+  return impl_->scene.cast(origin, 0, direction, maxDistance, layerMask, hit);
+}
+
+bool TriggerWorld::sphereCast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance,
+                              uint32_t layerMask, CastHit& hit) const {
+  return impl_->scene.cast(origin, radius, direction, maxDistance, layerMask, hit);
+}
+
+bool TriggerWorld::anyOverlapping() const { return !impl_->tracker.overlapping().empty(); }
 
 std::vector<std::pair<uint64_t, uint64_t>> TriggerWorld::overlapping() const { return impl_->tracker.overlapping(); }
 

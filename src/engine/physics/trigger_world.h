@@ -40,6 +40,13 @@ struct TriggerEvent {
   friend bool operator==(const TriggerEvent&, const TriggerEvent&) = default;
 };
 
+struct CastHit {
+  uint64_t id;
+  host::Vec3 point;
+  host::Vec3 normal;
+  float distance;
+};
+
 // Two colliders overlap when their shapes intersect; surfaces closer than
 // this count as touching, and touching counts as overlapping.
 inline constexpr float kTouchTolerance = 1e-4f;
@@ -69,6 +76,20 @@ class TriggerWorld {
   // non-finite number or a layer outside 0..31 is treated as missing.
   std::vector<TriggerEvent> step(std::span<const ColliderState> colliders);
 
+  // Places the colliders for casts without reporting anything; the next
+  // step compares with the step before, as if this had not happened.
+  void place(std::span<const ColliderState> colliders);
+
+  // Casts against the colliders of the last step or place(): the nearest
+  // collider whose layer bit is in `layerMask`, leaving out those the cast
+  // starts inside (a sphere: overlapping). `direction` must be a unit vector.
+  bool raycast(host::Vec3 origin, host::Vec3 direction, float maxDistance, uint32_t layerMask, CastHit& hit) const;
+  bool sphereCast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, uint32_t layerMask,
+                  CastHit& hit) const;
+
+  // Whether any pair overlaps after the last step.
+  bool anyOverlapping() const;
+
   // The pairs overlapping after the last step, in the order of `step`'s events.
   std::vector<std::pair<uint64_t, uint64_t>> overlapping() const;
 
@@ -76,6 +97,7 @@ class TriggerWorld {
   std::size_t shapeBuildCount() const;
 
  private:
+  void placeAll(std::span<const ColliderState> colliders);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

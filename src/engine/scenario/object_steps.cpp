@@ -5,6 +5,7 @@
 #include "engine/field_json.h"
 #include "engine/scenario/scenario_kinds.h"
 #include "engine/world.h"
+#include "host/physics.h"
 
 namespace engine {
 
@@ -63,13 +64,14 @@ std::string deliverCall(const json& s, ScenarioRun& run) {
 }
 
 void readSet(const json& s, const std::string& where, ScenarioReader& r) {
-  r.allowOnly(s, where, {"set", "position", "rotation", "active", "frames"});
+  r.allowOnly(s, where, {"set", "position", "rotation", "active", "velocity", "frames"});
   r.text(s, "set", where);
   if (s.contains("position")) r.vec3(s["position"], where + ".position");
   if (s.contains("rotation")) r.vec3(s["rotation"], where + ".rotation");
+  if (s.contains("velocity")) r.vec3(s["velocity"], where + ".velocity");
   if (s.contains("active") && !s["active"].is_boolean()) r.problem(where + ".active", "expects true or false");
-  if (!s.contains("position") && !s.contains("rotation") && !s.contains("active"))
-    r.problem(where, "`set` needs `position`, `rotation` or `active`");
+  if (!s.contains("position") && !s.contains("rotation") && !s.contains("active") && !s.contains("velocity"))
+    r.problem(where, "`set` needs at least one of `position`, `rotation`, `active` and `velocity`");
 }
 
 std::string deliverSet(const json& s, ScenarioRun& run) {
@@ -85,6 +87,12 @@ std::string deliverSet(const json& s, ScenarioRun& run) {
     o->setRotation(host::quatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()}));
   }
   if (s.contains("active")) o->setActive(s["active"].get<bool>());
+  if (s.contains("velocity")) {
+    auto body = o->component<host::RigidBody>();
+    if (!body) return fmt::format("expected a RigidBody on \"{}\" to set its velocity, found none", path);
+    const json& v = s["velocity"];
+    body->setVelocity({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+  }
   return {};
 }
 
@@ -118,7 +126,6 @@ void checkEach(std::string_view name, const json& v, ScenarioRun& run) {
     if (EngineObject* o = run.object(name, path)) run.compare(name, path, want, read(*o));
 }
 
-json positionOf(EngineObject& o) { return vec3Json(o.position()); }
 json scaleOf(EngineObject& o) { return vec3Json(o.localScale()); }
 
 void readEnabled(const json& v, const std::string& at, ScenarioReader& r) {
@@ -187,8 +194,6 @@ const StepKind kObjectSteps[] = {
 const CheckKind kObjectChecks[] = {
     {"active", [](const json& v, const std::string& at, ScenarioReader& r) { r.mapOf(v, at, isBool, "true or false"); }, checkActive},
     {"exists", [](const json& v, const std::string& at, ScenarioReader& r) { r.mapOf(v, at, isBool, "true or false"); }, checkExists},
-    {"position", [](const json& v, const std::string& at, ScenarioReader& r) { r.mapOf(v, at, isVec3, "[x, y, z]"); },
-     [](const json& v, ScenarioRun& run) { checkEach<positionOf>("position", v, run); }},
     {"scale", [](const json& v, const std::string& at, ScenarioReader& r) { r.mapOf(v, at, isVec3, "[x, y, z]"); },
      [](const json& v, ScenarioRun& run) { checkEach<scaleOf>("scale", v, run); }},
     {"enabled", readEnabled, checkEnabled},

@@ -15,6 +15,7 @@
 #include "engine/frame_state.h"
 #include "host/keys.h"
 #include "host/math.h"
+#include "host/object.h"
 
 namespace engine {
 
@@ -74,6 +75,9 @@ class ScenarioRun {
   // asked) earlier checks have already read; keyed by the record.
   size_t& seen(const void* record) { return seen_[record]; }
 
+  // The object a `move` step found in its first frame.
+  host::Ref<host::SceneObject> moving;
+
   // The primary pointer, carried from one pointer step to the next.
   host::Vec2 pointer{0, 0};
   bool pointerHeld = false;
@@ -105,6 +109,8 @@ struct StepKind {
   std::string (*beforeFrame)(const nlohmann::json& step, ScenarioRun& run) = nullptr;
   // Runs where the first frame delivers events; returns what kept it from taking effect, or empty.
   std::string (*deliver)(const nlohmann::json& step, ScenarioRun& run) = nullptr;
+  // Runs where each of its frames, number `index`, delivers events; returns as `deliver`.
+  std::string (*deliverEach)(const nlohmann::json& step, int32_t index, ScenarioRun& run) = nullptr;
 };
 
 // A check of an `expect` step, named by its member.
@@ -121,6 +127,7 @@ std::span<const StepKind> inputSteps();
 std::span<const StepKind> objectSteps();
 std::span<const StepKind> uiSteps();
 std::span<const StepKind> adSteps();
+std::span<const StepKind> physicsSteps();
 std::span<const CheckKind> animationChecks();
 std::span<const CheckKind> renderingChecks();
 std::span<const CheckKind> timerChecks();
@@ -128,6 +135,7 @@ std::span<const CheckKind> runChecks();
 std::span<const CheckKind> objectChecks();
 std::span<const CheckKind> uiChecks();
 std::span<const CheckKind> adChecks();
+std::span<const CheckKind> physicsChecks();
 
 // The step kind a step names (the first in table order whose key it has), or null.
 const StepKind* findStepKind(const nlohmann::json& step);

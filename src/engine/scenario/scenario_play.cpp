@@ -42,6 +42,7 @@ class Player {
     if (first && kind.beforeFrame) problem = kind.beforeFrame(step.data, run_);
     auto events = [&] {
       if (first && kind.deliver && problem.empty()) problem = kind.deliver(step.data, run_);
+      if (kind.deliverEach && problem.empty()) problem = kind.deliverEach(step.data, index, run_);
     };
     world_.frame(sc_.dt, in, events);
     if (!problem.empty()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/loader.h"
+#include "host/particles.h"
 #include "host/rendering.h"
 #include "test_support.h"
 
@@ -13,11 +14,6 @@ class Painter : public host::SceneScript {
  public:
   host::Ref<host::Sprite> sprite;
   host::Ref<host::Material> material;
-};
-
-class Fuse : public host::SceneScript {
- public:
-  float seconds = 1;
 };
 
 struct Case {
@@ -33,7 +29,7 @@ class AssetKinds : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     registry.add<Painter>("Painter").field("sprite", &Painter::sprite).field("material", &Painter::material);
-    registry.add<Fuse>("Fuse").field("seconds", &Fuse::seconds).atLeast(0);
+    registry.add<host::ParticleSystem>("ParticleSystem", false).field("duration", &host::ParticleSystem::duration);
   }
   host::ScriptRegistry registry;
   TempProject dir;
@@ -84,8 +80,9 @@ const Case kCases[] = {
      "assets.animatorControllers.C.states[1]", "listed more than once"},
     {"ControllerParameterText", R"({"animatorControllers": {"C": {"parameters": {"Move": "fast"}}}})", "",
      "assets.animatorControllers.C.parameters.Move", "expects a number"},
-    {"NegativeDuration", "{}", R"({"type": "Fuse", "seconds": -0.5})", "", "field `seconds` of Fuse expects a number of at least 0, found"},
-    {"ZeroDuration", "{}", R"({"type": "Fuse", "seconds": 0})", "", ""},
+    {"NegativeDuration", "{}", R"({"type": "ParticleSystem", "duration": -0.5})", "",
+     "field `duration` of ParticleSystem expects a number of at least 0, found"},
+    {"ZeroDuration", "{}", R"({"type": "ParticleSystem", "duration": 0})", "", ""},
     {"MaterialNotAnObject", R"({"materials": {"Wall": 1}})", "", "assets.materials.Wall", "expects {\"vectors\""},
 };
 

@@ -166,7 +166,22 @@ const std::vector<BrokenCase> kBrokenCases = {
             {{"scenes/other.json", R"({"name": "Main"})"}}),
      "scenes/other.json", "name", {"scene name `Main` is already used by scene 0", "unique"}},
 
+    // Bodies and shapes that cannot be.
+    {"MassNotAboveZero", scene(R"({"name": "Probe", "components": [{"type": "RigidBody", "mass": 0}]})"), kScene,
+     "Probe component 0 (RigidBody).mass", {"field `mass` of RigidBody expects a number above 0", "number 0"}},
+    {"NegativeBoxSize", scene(R"({"name": "Probe", "components": [{"type": "BoxCollider", "size": [1, -2, 1]}]})"), kScene,
+     "Probe component 0 (BoxCollider).size", {"expects no negative number"}},
+    {"NegativeRadius", scene(R"({"name": "Probe", "components": [{"type": "SphereCollider", "radius": -0.5}]})"), kScene,
+     "Probe component 0 (SphereCollider).radius", {"expects a number of at least 0"}},
+    {"VelocityBeyondFloats", scene(R"({"name": "Probe", "components": [{"type": "RigidBody", "velocity": [0, 1e39, 0]}]})"),
+     kScene, "Probe component 0 (RigidBody).velocity", {"expects an array of 3 numbers"}},
+    {"PositionBeyondFloats", scene(R"({"name": "Probe", "position": [0, 1e39, 0]})"), kScene, "Probe",
+     {"position", "3 numbers"}},
+
     // Project files.
+    {"IgnoredLayerPairOutOfRange",
+     project(R"({"name": "Demo", "scenes": ["scenes/main.json"], "ignoreLayerCollisions": [[0, 8], [3, 32]]})"),
+     "project.json", "ignoreLayerCollisions[1]", {"pair [A, B] of layers 0 to 31"}},
     {"ProjectUnknownMember", project(R"({"name": "Demo", "scenes": ["scenes/main.json"], "scenez": []})"),
      "project.json", "scenez", {"unknown member `scenez`", "did you mean `scenes`"}},
     {"ProjectWithoutName", project(R"({"scenes": ["scenes/main.json"]})"), "project.json", "",

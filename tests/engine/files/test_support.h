@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/collider.h"
+#include "host/physics.h"
 #include "host/registry.h"
 
 namespace filetest {
@@ -72,6 +73,9 @@ inline void registerTestClasses(host::ScriptRegistry& r) {
       .field("center", member<BoxCollider>(&BoxCollider::center))
       .field("size", &BoxCollider::size)
       .field("isTrigger", member<BoxCollider>(&BoxCollider::isTrigger));
+  r.add<host::RigidBody>("RigidBody", false)
+      .field("mass", &host::RigidBody::mass)
+      .field("velocity", host::RigidBody::velocityMember());
   r.add<SphereCollider>("SphereCollider", false)
       .field("center", member<SphereCollider>(&SphereCollider::center))
       .field("radius", &SphereCollider::radius)

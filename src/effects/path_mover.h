@@ -1,0 +1,23 @@
+#pragma once
+// The sample game's moving platform: travels back and forth along its
+// points (world positions) at `speed` units per second.
+#include <cstdint>
+#include <vector>
+
+#include "host/component.h"
+
+namespace effects {
+
+class PathMover : public host::SceneScript {
+ public:
+  std::vector<host::Vec3> points;
+  float speed = 1.0f;
+
+  void onFrame() override;
+
+ private:
+  int32_t next_ = 0;
+  int32_t step_ = 1;  // +1 along the points, -1 back
+};
+
+}  // namespace effects
