@@ -24,13 +24,17 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
   registry.add<host::Camera>("Camera", false)
       .field("orthographicSize", &host::Camera::orthographicSize)
       .field("orthographic", &host::Camera::orthographic)
-      .field("fieldOfView", &host::Camera::fieldOfView);
+      .field("fieldOfView", &host::Camera::fieldOfView)
+      .field("backgroundColor", &host::Camera::backgroundColor);
   registry.add<host::ParticleSystem>("ParticleSystem", false)
       .field("duration", &host::ParticleSystem::duration)
       .field("lifetime", &host::ParticleSystem::lifetime)
       .field("looping", &host::ParticleSystem::looping);
-  registry.add<host::Text>("Text", false).field("text", &host::Text::text);
-  registry.add<host::Image>("Image", false);
+  registry.add<host::Text>("Text", false)
+      .field("text", &host::Text::text)
+      .field("color", &host::Text::color)
+      .field("fontSize", &host::Text::fontSize);
+  registry.add<host::Image>("Image", false).field("color", &host::Image::color);
   registry.add<host::Canvas>("Canvas", false);
   registry.add<host::RectTransform>("RectTransform", false)
       .field("anchorMin", &host::RectTransform::anchorMin)

@@ -1,0 +1,152 @@
+// `eightworlds play --screenshot`: pictures drawn offscreen, with no display.
+#include <cstdlib>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/registry_setup.h"
+#include "engine/render/png_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// Two scenes of a 320 by 200 screen, each with one button of its own colour
+// over the default background; Gray's button has a label.
+constexpr const char* kScene = R"({"name": "%NAME%", "objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Go", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+       "anchoredPosition": [100, 50], "sizeDelta": [60, 40]},
+      {"type": "Image", "color": %COLOUR%},
+      {"type": "Button"}%LABEL%]}]}]})";
+
+constexpr engine::Rgba kClear{48, 77, 120, 255};  // the camera's default background
+
+struct Play : ::testing::Test {
+  Play() {
+    app::registerAll(registry);
+    std::ofstream(dir.path() / "project.json") << R"({"name": "pictures", "scenes": ["red.json", "gray.json"], "screen": [320, 200]})";
+    scene("Red", "[1, 0, 0, 1]", "");
+    scene("Gray", "[0.5, 0.5, 0.5, 1]", R"(, {"type": "Text", "text": "Go"})");
+  }
+  void scene(const std::string& name, const std::string& colour, const std::string& label) {
+    std::string text = kScene;
+    for (auto [key, value] : {std::pair<std::string, std::string>{"%NAME%", name}, {"%COLOUR%", colour}, {"%LABEL%", label}})
+      text.replace(text.find(key), key.size(), value);
+    std::ofstream(dir.path() / (name == "Red" ? "red.json" : "gray.json")) << text;
+  }
+  app::PlayArgs args(const std::string& picture, const std::string& scene = "Red") {
+    app::PlayArgs a;
+    a.project = dir.path() / "project.json";
+    a.dataDir = dir.path() / "data";
+    a.scene = scene;
+    a.screenshot = dir.path() / picture;
+    return a;
+  }
+  // Plays and reads the picture back.
+  engine::Texture shot(const app::PlayArgs& a) {
+    EXPECT_EQ(app::playCommand(a, registry), 0);
+    auto read = engine::readPng(*a.screenshot);
+    EXPECT_EQ(read.error, "");
+    return read.image;
+  }
+  static engine::Rgba pixel(const engine::Texture& t, int x, int yFromBottom) {
+    return t.pixels[static_cast<size_t>((t.height - 1 - yFromBottom) * t.width + x)];
+  }
+  std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  testsupport::TempDir dir;
+  host::ScriptRegistry registry;
+};
+
+TEST_F(Play, PictureHasTheAskedSizeAndShowsTheButtonOverTheBackground) {
+  struct Case {
+    std::optional<std::pair<int32_t, int32_t>> size;
+    int width, height;
+    float scale;  // picture pixels per canvas pixel
+  };
+  const Case cases[] = {{std::nullopt, 320, 200, 1}, {std::pair{640, 400}, 640, 400, 2}, {std::pair{160, 100}, 160, 100, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    auto a = args("red.png");
+    a.size = c.size;
+    const engine::Texture t = shot(a);
+    ASSERT_EQ(t.width, c.width);
+    ASSERT_EQ(t.height, c.height);
+    const auto at = [&](float x, float y) { return pixel(t, static_cast<int>(x * c.scale), static_cast<int>(y * c.scale)); };
+    EXPECT_EQ(at(130, 70), (engine::Rgba{255, 0, 0, 255}));  // the button's centre
+    EXPECT_EQ(at(101, 51), (engine::Rgba{255, 0, 0, 255}));  // just inside its corner
+    EXPECT_EQ(at(98, 48), kClear);                           // just outside it
+    EXPECT_EQ(at(10, 190), kClear);
+  }
+}
+
+TEST_F(Play, DrawingIsTheSameEveryTimeAndDiffersBetweenScenes) {
+  const engine::Texture gray = shot(args("gray-1.png", "Gray"));
+  shot(args("gray-2.png", "1"));
+  shot(args("red.png"));
+  EXPECT_EQ(bytesOf(dir.path() / "gray-1.png"), bytesOf(dir.path() / "gray-2.png"));
+  EXPECT_NE(bytesOf(dir.path() / "gray-1.png"), bytesOf(dir.path() / "red.png"));
+  // The label is drawn in dark text over the button's middle.
+  int dark = 0;
+  for (int x = 100; x < 160; ++x)
+    for (int y = 50; y < 90; ++y) dark += pixel(gray, x, y).r < 60;
+  EXPECT_GT(dark, 20);
+}
+
+TEST_F(Play, APressedButtonLooksPressed) {
+  std::ofstream(dir.path() / "press.json") << R"({"steps": [{"pointer": "down", "at": [130, 70]}]})";
+  auto a = args("pressed.png");
+  a.scenario = dir.path() / "press.json";
+  const engine::Rgba centre = pixel(shot(a), 130, 70);
+  EXPECT_LT(centre.r, 200);
+  EXPECT_GT(centre.r, 100);
+  EXPECT_EQ(centre.g, 0);
+}
+
+TEST_F(Play, AFontThatCannotBeLoadedLeavesOutTextOnly) {
+  auto a = args("nofont.png", "Gray");
+  a.font = dir.path() / "missing.ttf";
+  ::testing::internal::CaptureStderr();
+  const engine::Texture t = shot(a);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("error: cannot load the font " + (dir.path() / "missing.ttf").string()));
+  EXPECT_EQ(pixel(t, 130, 70), (engine::Rgba{128, 128, 128, 255}));  // no label over the button
+}
+
+TEST_F(Play, AFailedWriteIsAnErrorAndLeavesNoPicture) {
+  const auto failing = [](const std::filesystem::path&, std::span<const uint8_t>) { return std::string("No space left on device"); };
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(app::playCommand(args("full.png"), registry, failing), 1);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("error: cannot write " + (dir.path() / "full.png").string() + ": No space left on device"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "full.png"));
+}
+
+TEST_F(Play, WithoutADisplayTheWindowIsRefusedWithOneClearLine) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ::unsetenv("DISPLAY");
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  auto a = args("unused.png");
+  a.screenshot.reset();
+  ::testing::internal::CaptureStderr();
+  const int code = app::playCommand(a, registry);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("SDL_VIDEODRIVER");
+  if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_EQ(code, 2);
+  EXPECT_THAT(err, HasSubstr("error: no display"));
+  EXPECT_THAT(err, HasSubstr("--screenshot"));
+  EXPECT_THAT(err, HasSubstr("eightworlds run"));
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+}  // namespace
