@@ -53,19 +53,29 @@ std::unique_ptr<engine::TrueTypeText> openFont(const PlayArgs& args) {
   return font;
 }
 
-engine::PixelBuffer draw(engine::Session& session, const PlayArgs& args, engine::TextRenderer* font) {
+// What drawing needs besides the world: the font and the sprite pictures read so far.
+struct Drawing {
+  std::unique_ptr<engine::TrueTypeText> font;
+  engine::SpriteImages images;
+};
+
+Drawing drawing(const PlayArgs& args, engine::Session& session) {
+  return {openFont(args), engine::SpriteImages([&log = session.log()](const std::string& e) { log.error(e); })};
+}
+
+engine::PixelBuffer draw(engine::Session& session, const PlayArgs& args, Drawing& with) {
   const host::Vec2 size = pictureSize(args, session.world());
   engine::PixelBuffer picture(static_cast<int32_t>(size.x), static_cast<int32_t>(size.y));
-  const auto list = engine::drawScene(session.world(), {size, args.colliders, &session.ads()});
-  engine::paint(list, picture, font);
+  const auto list = engine::drawScene(session.world(), {size, args.colliders, &session.ads(), &with.images});
+  engine::paint(list, picture, with.font.get());
   return picture;
 }
 
 int screenshotAtEnd(engine::Session& session, const PlayArgs& args, double dt, const engine::FileWriter& write) {
   engine::World& world = session.world();
   while (!world.quitRequested() && world.clock().frameCount() < args.frames) world.frame(dt, engine::FrameInput{});
-  auto font = openFont(args);
-  const engine::PixelBuffer picture = draw(session, args, font.get());
+  Drawing with = drawing(args, session);
+  const engine::PixelBuffer picture = draw(session, args, with);
   if (const std::string error = engine::writePng(*args.screenshot, picture, write); !error.empty()) {
     std::cerr << "error: " << error << '\n';
     return 1;
@@ -127,7 +137,7 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
     world.shutdown();
     return 1;
   }
-  auto font = openFont(args);
+  Drawing with = drawing(args, *session);
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
   auto last = started;
@@ -156,7 +166,7 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
     };
     world.frame(dt, events.input, deliver);
     ++frames;
-    win->present(draw(*session, args, font.get()));
+    win->present(draw(*session, args, with));
     const int32_t target = world.application().targetFrameRate() > 0 ? world.application().targetFrameRate() : win->refreshRate();
     next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
     if (next < Clock::now()) next = Clock::now();  // late: do not rush to catch up

@@ -1,39 +1,89 @@
 #include "engine/assets.h"
 
+#include "engine/files/json_numbers.h"
+
 namespace engine {
 
+namespace {
+
+template <class T>
+void bind(T& asset, SlotPool& slots) {
+  asset.bindSlot(slots.acquire(static_cast<host::Referable*>(&asset)));
+}
+
+// The members of `assets.<member>` when it is an object by name.
+template <class F>
+void eachNamed(const nlohmann::json& assets, const char* member, F&& f) {
+  if (auto m = assets.find(member); m != assets.end() && m->is_object())
+    for (const auto& [name, value] : m->items()) f(name, value);
+}
+
+template <class Map>
+host::Ref<host::Referable> lookUp(const Map& map, std::string_view name) {
+  auto it = map.find(name);
+  return it == map.end() ? host::Ref<host::Referable>() : host::Ref<host::Referable>(it->second.get());
+}
+
+}  // namespace
+
 ProjectAssets::ProjectAssets(const nlohmann::json& assets, SlotPool& slots) {
-  if (auto m = assets.find("mixers"); m != assets.end() && m->is_object())
-    for (const auto& [name, mixer] : m->items()) {
-      std::map<std::string, float, std::less<>> parameters;
-      if (mixer.contains("parameters") && mixer["parameters"].is_object())
-        for (const auto& [p, v] : mixer["parameters"].items())
-          if (v.is_number()) parameters[p] = v.get<float>();
-      auto owned = std::make_unique<EngineMixer>(name, std::move(parameters));
-      owned->bindSlot(slots.acquire(static_cast<host::Referable*>(owned.get())));
-      mixers_[name] = std::move(owned);
-    }
+  eachNamed(assets, "mixers", [&](const std::string& name, const nlohmann::json& mixer) {
+    std::map<std::string, float, std::less<>> parameters;
+    if (mixer.contains("parameters") && mixer["parameters"].is_object())
+      for (const auto& [p, v] : mixer["parameters"].items())
+        if (v.is_number()) parameters[p] = v.get<float>();
+    auto owned = std::make_unique<EngineMixer>(name, std::move(parameters));
+    bind(*owned, slots);
+    mixers_[name] = std::move(owned);
+  });
   if (auto c = assets.find("clips"); c != assets.end() && c->is_array())
     for (const auto& name : *c) {
       if (!name.is_string()) continue;
       auto owned = std::make_unique<EngineClip>(name.get<std::string>());
-      owned->bindSlot(slots.acquire(static_cast<host::Referable*>(owned.get())));
+      bind(*owned, slots);
       clips_[name.get<std::string>()] = std::move(owned);
     }
+  eachNamed(assets, "sprites", [&](const std::string& name, const nlohmann::json& sprite) {
+    host::Vec2 size{1, 1};
+    std::string image;
+    if (sprite.is_object()) {
+      if (auto s = sprite.find("size"); s != sprite.end()) files::readVector<2>(*s, size);
+      if (auto i = sprite.find("image"); i != sprite.end() && i->is_string()) image = i->get<std::string>();
+    }
+    auto owned = std::make_unique<EngineSprite>(name, size, std::move(image));
+    bind(*owned, slots);
+    sprites_[name] = std::move(owned);
+  });
+  eachNamed(assets, "materials", [&](const std::string& name, const nlohmann::json& material) {
+    EngineMaterial::Vectors vectors;
+    if (material.is_object())
+      if (auto v = material.find("vectors"); v != material.end() && v->is_object())
+        for (const auto& [property, value] : v->items()) {
+          host::Vec4 out{0, 0, 0, 0};
+          if (files::readVector<4>(value, out)) vectors[property] = out;
+        }
+    auto owned = std::make_unique<EngineMaterial>(name, std::move(vectors));
+    bind(*owned, slots);
+    materials_[name] = std::move(owned);
+  });
 }
 
 host::Ref<host::Referable> ProjectAssets::find(std::string_view member, std::string_view name) const {
-  if (member == "mixers") {
-    if (auto it = mixers_.find(name); it != mixers_.end()) return host::Ref<host::Referable>(it->second.get());
-  } else if (member == "clips") {
-    if (auto it = clips_.find(name); it != clips_.end()) return host::Ref<host::Referable>(it->second.get());
-  }
+  if (member == "mixers") return lookUp(mixers_, name);
+  if (member == "clips") return lookUp(clips_, name);
+  if (member == "sprites") return lookUp(sprites_, name);
+  if (member == "materials") return lookUp(materials_, name);
   return {};
 }
 
 EngineMixer* ProjectAssets::mixer(std::string_view name) const {
   auto it = mixers_.find(name);
   return it == mixers_.end() ? nullptr : it->second.get();
+}
+
+EngineMaterial* ProjectAssets::material(std::string_view name) const {
+  auto it = materials_.find(name);
+  return it == materials_.end() ? nullptr : it->second.get();
 }
 
 }  // namespace engine

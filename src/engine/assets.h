@@ -1,6 +1,6 @@
 #pragma once
-// The project's assets that scene fields name: audio mixers and clips. They
-// live for the whole run.
+// The project's assets that scene fields name: audio mixers and clips,
+// sprites and materials. They live for the whole run.
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "engine/slot_pool.h"
 #include "host/audio.h"
+#include "host/rendering.h"
 
 namespace engine {
 
@@ -41,6 +42,40 @@ class EngineClip final : public host::AudioClip {
   std::string name_;
 };
 
+class EngineSprite final : public host::Sprite {
+ public:
+  EngineSprite(std::string name, host::Vec2 size, std::string image)
+      : name_(std::move(name)), size_(size), image_(std::move(image)) {}
+  const std::string& name() const override { return name_; }
+  host::Vec2 size() const override { return size_; }
+  const std::string& image() const override { return image_; }
+
+ private:
+  std::string name_;
+  host::Vec2 size_;
+  std::string image_;
+};
+
+class EngineMaterial final : public host::Material {
+ public:
+  using Vectors = std::map<std::string, host::Vec4, std::less<>>;
+  EngineMaterial(std::string name, Vectors vectors) : name_(std::move(name)), vectors_(std::move(vectors)) {}
+  const std::string& name() const override { return name_; }
+  host::Vec4 getVector(std::string_view property) const override {
+    auto it = vectors_.find(property);
+    return it == vectors_.end() ? host::Vec4(0, 0, 0, 0) : it->second;
+  }
+  void setVector(std::string_view property, host::Vec4 value) override {
+    if (auto it = vectors_.find(property); it != vectors_.end()) it->second = value;
+    else vectors_.emplace(std::string(property), value);
+  }
+  const Vectors& vectors() const { return vectors_; }
+
+ private:
+  std::string name_;
+  Vectors vectors_;
+};
+
 class ProjectAssets {
  public:
   // `assets` is the project's checked `assets` member.
@@ -48,10 +83,13 @@ class ProjectAssets {
   // The asset under `assets.<member>` with this name, or empty.
   host::Ref<host::Referable> find(std::string_view member, std::string_view name) const;
   EngineMixer* mixer(std::string_view name) const;
+  EngineMaterial* material(std::string_view name) const;
 
  private:
   std::map<std::string, std::unique_ptr<EngineMixer>, std::less<>> mixers_;
   std::map<std::string, std::unique_ptr<EngineClip>, std::less<>> clips_;
+  std::map<std::string, std::unique_ptr<EngineSprite>, std::less<>> sprites_;
+  std::map<std::string, std::unique_ptr<EngineMaterial>, std::less<>> materials_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "host/collider.h"
 #include "host/audio.h"
 #include "host/particles.h"
+#include "host/rendering.h"
 #include "host/ui.h"
 
 namespace engine {
@@ -30,6 +31,12 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("duration", &host::ParticleSystem::duration)
       .field("lifetime", &host::ParticleSystem::lifetime)
       .field("looping", &host::ParticleSystem::looping);
+  registry.add<host::MeshRenderer>("MeshRenderer", false)
+      .field("material", &host::MeshRenderer::sharedMaterial)
+      .field("mesh", &host::MeshRenderer::mesh, {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"});
+  registry.add<host::SpriteRenderer>("SpriteRenderer", false)
+      .field("sprite", &host::SpriteRenderer::sprite)
+      .field("color", &host::SpriteRenderer::color);
   registry.add<host::Text>("Text", false)
       .field("text", &host::Text::text)
       .field("color", &host::Text::color)

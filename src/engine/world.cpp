@@ -37,7 +37,8 @@ World::World(WorldOptions options)
       app_(options_.project.qualityLevels, options_.dataDir),
       routines_(clock_, *options_.registry, *options_.log,
                 [this](host::SceneScript& owner, std::exception_ptr e) { reportError(owner, "routine", e); }),
-      assets_(options_.project.assets, slots_) {
+      assets_(options_.project.assets, slots_),
+      render_(slots_, *options_.log) {
   clock_.setFixedDelta(options_.project.fixedTimestep);
   host_.scenes = this;
   host_.time = &clock_;
@@ -51,6 +52,7 @@ World::World(WorldOptions options)
   host_.ads = options_.ads;
   host_.ui = &ui_;
   host_.scoreSum = &scoreSum_;
+  host_.rendering = &render_;
 }
 
 World::~World() = default;
@@ -67,7 +69,8 @@ World::~World() = default;
 //     seconds resume;
 //  6. (animation update, once animators exist);
 //  7. after-frame steps;
-//  8. (rendering state, once renderers exist);
+//  8. rendering state: what each camera drew, which renderers' visible
+//     flags then show to the next frame;
 //  9. end-of-frame steps, then routines waiting for the end of the frame;
 // 10. destructions take effect, a requested scene load completes (objects
 //     marked to survive stay), and the frame's preference writes are made
@@ -98,6 +101,8 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
   routines_.resumeFrameWaits();
 
   forEachStartedScript("onAfterFrame", [](host::SceneScript& s) { s.onAfterFrame(); });
+
+  render_.draw(roots(), options_.project.screenSize);
 
   forEachStartedScript("onEndOfFrame", [](host::SceneScript& s) { s.onEndOfFrame(); });
   routines_.resumeEndOfFrame();
@@ -415,6 +420,7 @@ void World::flushDestructions() {
       freeTree(o);
     }
   }
+  render_.collect();  // material copies go with their renderers
 }
 
 // Disables, then destroys, every script of the tree; the objects stay until freed.

@@ -13,6 +13,7 @@
 #include "engine/frame_state.h"
 #include "engine/log.h"
 #include "engine/physics/trigger_world.h"
+#include "engine/rendering/render_state.h"
 #include "engine/routine_scheduler.h"
 #include "engine/score_sum_kit.h"
 #include "engine/scene_object.h"
@@ -103,6 +104,7 @@ class World final : public host::Scenes {
   host::Ref<host::SceneObject> pressedElement() const { return pressed_; }
   ProjectAssets& assets() { return assets_; }
   ScoreSumKit& scoreSum() { return scoreSum_; }
+  RenderState& rendering() { return render_; }
 
   // Every scene load requested so far, by index, in order; when several
   // are requested in one frame only the last is carried out.
@@ -166,6 +168,7 @@ class World final : public host::Scenes {
   TriggerWorld triggers_;
   ProjectAssets assets_;
   ScoreSumKit scoreSum_;
+  RenderState render_;
   UiService ui_{*this};
   host::Ref<host::SceneObject> pressed_;
   const host::Camera* pressCamera_ = nullptr;

@@ -147,6 +147,7 @@ class ProcessValues {
 };
 
 class AdNetwork;
+class Rendering;
 class SaveFiles;
 class ScoreSum;
 class Ui;
@@ -164,6 +165,7 @@ struct Host {
   AdNetwork* ads = nullptr;
   Ui* ui = nullptr;
   ScoreSum* scoreSum = nullptr;
+  Rendering* rendering = nullptr;
 };
 
 }  // namespace host

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include <fmt/format.h>
@@ -112,6 +113,8 @@ class ProjectReader {
     project_.assets = nlohmann::json(assets);
     mixers(assets);
     clips(assets);
+    sprites(assets);
+    materials(assets);
     const auto templates = assets.find("templates");
     if (templates == assets.end()) return;
     if (!templates->is_object()) {
@@ -175,6 +178,64 @@ class ProjectReader {
     if (ok)
       for (const auto& c : *clips) ok = ok && c.is_string() && !c.get<std::string>().empty();
     if (!ok) report_.add("assets.clips", "expects a list of clip names, found " + describeJson(*clips));
+  }
+
+  // Each entry of the named-asset map `assets.<member>`, given to `entry`
+  // with its place; the map itself must be an object.
+  template <class F>
+  void eachNamed(const Json& assets, const char* member, const std::string& shape, F&& entry) {
+    const auto found = assets.find(member);
+    if (found == assets.end()) return;
+    const std::string where = std::string("assets.") + member;
+    if (!found->is_object()) return report_.add(where, "expects " + shape + ", found " + describeJson(*found));
+    for (const auto& name : document_->takeDuplicates(*found))
+      report_.add(where + "." + name, fmt::format("`{}` is defined more than once", name));
+    for (const auto& [name, value] : found->items()) entry(where + "." + name, value);
+  }
+
+  // Reports every member of `object` that is not in `allowed`.
+  void onlyMembers(const Json& object, const std::vector<std::string>& allowed, const std::string& where) {
+    for (const auto& [key, v] : object.items())
+      if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+        report_.add(where + "." + key, fmt::format("unknown member `{}`; expected {}", key, quotedList(allowed)));
+  }
+
+  // `sprites`: {NAME: {"size": [W, H], "image": PATH}}, both optional.
+  void sprites(const Json& assets) {
+    eachNamed(assets, "sprites", R"(an object {NAME: {"size": [W, H], "image": PATH}})",
+              [&](const std::string& where, const Json& sprite) {
+                if (!sprite.is_object())
+                  return report_.add(where, R"(expects {"size": [W, H], "image": PATH}, found )" + describeJson(sprite));
+                onlyMembers(sprite, {"size", "image"}, where);
+                if (auto size = sprite.find("size"); size != sprite.end()) {
+                  host::Vec2 s{0, 0};
+                  if (!readVector<2>(*size, s) || s.x < 0 || s.y < 0)
+                    report_.add(where + ".size", "expects [W, H] in world units, neither below 0, found " +
+                                                     describeJson(*size));
+                }
+                if (auto image = sprite.find("image"); image != sprite.end() && !image->is_string())
+                  report_.add(where + ".image", "expects an image file path (a string), found " + describeJson(*image));
+              });
+  }
+
+  // `materials`: {NAME: {"vectors": {PROPERTY: [X, Y, Z, W]}}}.
+  void materials(const Json& assets) {
+    eachNamed(assets, "materials", R"(an object {NAME: {"vectors": {PROPERTY: [X, Y, Z, W]}}})",
+              [&](const std::string& where, const Json& material) {
+                if (!material.is_object())
+                  return report_.add(where, R"(expects {"vectors": {PROPERTY: [X, Y, Z, W]}}, found )" +
+                                                describeJson(material));
+                onlyMembers(material, {"vectors"}, where);
+                const auto vectors = material.find("vectors");
+                if (vectors == material.end()) return;
+                if (!vectors->is_object())
+                  return report_.add(where + ".vectors", "expects {PROPERTY: [X, Y, Z, W]}, found " + describeJson(*vectors));
+                for (const auto& [property, value] : vectors->items()) {
+                  host::Vec4 v{0, 0, 0, 0};
+                  if (!readVector<4>(value, v))
+                    report_.add(where + ".vectors." + property, "expects an array of 4 numbers, found " + describeJson(value));
+                }
+              });
   }
 
   const host::ScriptRegistry& registry_;

@@ -92,7 +92,7 @@ Mesh flatQuad() {
 
 }  // namespace
 
-const Mesh& primitiveMesh(PrimitiveMesh kind) {
+const Mesh& primitiveMesh(host::PrimitiveType kind) {
   static const std::array<Mesh, 6> meshes{cube(), sphere(), capsule(), cylinder(), plane(), flatQuad()};
   return meshes[static_cast<size_t>(kind)];
 }

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "host/math.h"
+#include "host/rendering.h"
 
 namespace engine {
-
-enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 struct MeshVertex {
   host::Vec3 position;
@@ -21,9 +20,7 @@ struct Mesh {
   std::vector<MeshVertex> vertices;
 };
 
-// Cube: 1 unit across. Sphere: radius 0.5. Capsule and cylinder: radius 0.5,
-// 2 high along Y. Plane: 10 by 10 in XZ, facing +Y. Quad: 1 by 1 in XY,
-// facing -Z (towards a camera that looks along +Z). All centred on the origin.
-const Mesh& primitiveMesh(PrimitiveMesh kind);
+// The shape's triangles, sized as host::PrimitiveType describes.
+const Mesh& primitiveMesh(host::PrimitiveType kind);
 
 }  // namespace engine

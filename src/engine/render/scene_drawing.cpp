@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/ads/simulated_ad_network.h"
+#include "engine/render/png_file.h"
 #include "engine/world.h"
 #include "host/collider.h"
 #include "host/ui.h"
@@ -74,6 +75,36 @@ void colliderOutline(std::vector<LineDraw>& out, const host::Collider& c) {
       arc(out, m, y * (s * half), z, y * s, r, 0, kPi, colour);
     }
     for (Vec3 side : {x, -x, z, -z}) out.push_back({Vec3(m * Vec4(side * r - y * half, 1)), Vec3(m * Vec4(side * r + y * half, 1)), colour});
+  }
+}
+
+// A material's `_Color`, white when it has none.
+Vec4 materialColour(const host::Material* material) {
+  if (auto* m = dynamic_cast<const EngineMaterial*>(material))
+    if (auto it = m->vectors().find("_Color"); it != m->vectors().end()) return it->second;
+  return {1, 1, 1, 1};
+}
+
+void renderers(World& world, EngineObject& o, const SceneDrawOptions& options, DrawList& list) {
+  for (host::Component* c : o.components()) {
+    if (!c->enabled()) continue;
+    if (auto* mesh = dynamic_cast<host::MeshRenderer*>(c)) {
+      MeshDraw d;
+      d.mesh = &primitiveMesh(mesh->mesh);
+      d.model = o.localToWorld();
+      d.colour = materialColour(world.rendering().materialOf(*mesh).get());
+      list.meshes.push_back(std::move(d));
+    } else if (auto* sprite = dynamic_cast<host::SpriteRenderer*>(c); sprite && sprite->sprite) {
+      MeshDraw d;
+      d.mesh = &primitiveMesh(host::PrimitiveType::Quad);
+      const Vec2 size = sprite->sprite->size();
+      d.model = glm::scale(o.localToWorld(), Vec3(size, 1));
+      d.colour = sprite->color;
+      d.lit = false;
+      if (options.images && !sprite->sprite->image().empty())
+        d.texture = options.images->get(world.project().file.parent_path() / sprite->sprite->image());
+      list.meshes.push_back(std::move(d));
+    }
   }
 }
 
@@ -153,6 +184,16 @@ void simulatedAds(const SimulatedAdNetwork& ads, DrawList& list) {
 
 }  // namespace
 
+std::shared_ptr<const Texture> SpriteImages::get(const std::filesystem::path& file) {
+  auto [it, fresh] = images_.try_emplace(file);
+  if (fresh) {
+    ImageRead read = readPng(file);
+    if (read.error.empty()) it->second = std::make_shared<const Texture>(std::move(read.image));
+    else if (error_) error_("cannot draw the sprite image: " + read.error + "; its sprites draw as flat quads");
+  }
+  return it->second;
+}
+
 CanvasRect fullScreenAdCloseButton(Vec2 canvasSize) {
   const Vec2 card = canvasSize * 0.7f, cardMin = (canvasSize - card) / 2.0f;
   const Vec2 size(48, 48);
@@ -168,7 +209,9 @@ DrawList drawScene(World& world, const SceneDrawOptions& options) {
   }
   for (EngineObject* root : world.roots())
     visitTree(*root, [&](EngineObject& o) {
-      if (!o.activeInHierarchy() || !options.colliders) return;
+      if (!o.activeInHierarchy()) return;
+      renderers(world, o, options, list);
+      if (!options.colliders) return;
       for (host::Component* c : o.components())
         if (auto* collider = dynamic_cast<host::Collider*>(c); collider && collider->enabled()) colliderOutline(list.lines, *collider);
     });

@@ -8,7 +8,6 @@ namespace {
 using engine::DrawList;
 using engine::MeshDraw;
 using engine::PixelBuffer;
-using engine::PrimitiveMesh;
 using engine::Rgba;
 
 // A camera at (0, 0, -10) looking along +Z.
@@ -20,7 +19,7 @@ glm::mat4 camera(bool orthographic, float aspect = 1) {
 
 MeshDraw cube(glm::vec3 at, glm::vec4 colour, float size = 1, bool lit = false) {
   MeshDraw m;
-  m.mesh = &engine::primitiveMesh(PrimitiveMesh::Cube);
+  m.mesh = &engine::primitiveMesh(host::PrimitiveType::Cube);
   m.model = glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(size));
   m.colour = colour;
   m.lit = lit;

@@ -1,0 +1,76 @@
+// Project asset kinds that renderers and animators name: what the project
+// checker reports for each malformed entry, and asset fields of the wrong kind.
+#include <gtest/gtest.h>
+
+#include "engine/files/loader.h"
+#include "host/rendering.h"
+#include "test_support.h"
+
+namespace filetest {
+namespace {
+
+class Painter : public host::SceneScript {
+ public:
+  host::Ref<host::Sprite> sprite;
+  host::Ref<host::Material> material;
+};
+
+struct Case {
+  const char* name;
+  const char* assets;     // the project's `assets`
+  const char* component;  // the component on object "Probe"
+  const char* where;      // expected place of the single problem; empty for none
+  const char* words;      // expected in it
+};
+
+class AssetKinds : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    registry.add<Painter>("Painter").field("sprite", &Painter::sprite).field("material", &Painter::material);
+  }
+  host::ScriptRegistry registry;
+  TempProject dir;
+};
+
+TEST_P(AssetKinds, AreCheckedWithFileAndPlace) {
+  const Case& c = GetParam();
+  dir.write("project.json", std::string(R"({"name": "p", "scenes": ["s.json"], "assets": )") + c.assets + "}");
+  dir.write("s.json", std::string(R"({"name": "S", "objects": [{"name": "Probe", "components": [)") + c.component + "]}]}");
+  const auto problems = engine::checkProject(dir.path("project.json"), registry);
+  if (std::string(c.words).empty()) {
+    EXPECT_TRUE(problems.empty()) << problems.front().formatted();
+    return;
+  }
+  ASSERT_EQ(problems.size(), 1u) << problems.front().formatted();
+  EXPECT_NE(problems[0].file.find(std::string(c.where).empty() ? "s.json" : "project.json"), std::string::npos);
+  if (*c.where) {
+    EXPECT_EQ(problems[0].where, c.where);
+  }
+  EXPECT_NE(problems[0].what.find(c.words), std::string::npos) << problems[0].formatted();
+}
+
+constexpr const char* kGood = R"({"sprites": {"Coin": {"size": [0.5, 0.5], "image": "coin.png"}, "Dot": {}},
+  "materials": {"Wall": {"vectors": {"_Position": [0, 0, 0, 0]}}}})";
+constexpr const char* kPainter = R"({"type": "Painter", "sprite": "Coin", "material": "Wall"})";
+
+const Case kCases[] = {
+    {"SpritesAndMaterialsByName", kGood, kPainter, "", ""},
+    {"SpriteNamedByAMaterialField", kGood, R"({"type": "Painter", "material": "Coin"})", "",
+     "not in the project's assets.materials"},
+    {"UnknownSprite", kGood, R"({"type": "Painter", "sprite": "Coins"})", "", "not in the project's assets.sprites"},
+    {"SpritesNotAnObject", R"({"sprites": ["Coin"]})", "", "assets.sprites", "expects an object"},
+    {"SpriteSizeNegative", R"({"sprites": {"Coin": {"size": [-1, 1]}}})", "", "assets.sprites.Coin.size",
+     "neither below 0"},
+    {"SpriteImageNotAString", R"({"sprites": {"Coin": {"image": 3}}})", "", "assets.sprites.Coin.image",
+     "image file path"},
+    {"SpriteUnknownMember", R"({"sprites": {"Coin": {"colour": 3}}})", "", "assets.sprites.Coin.colour",
+     "unknown member `colour`"},
+    {"MaterialVectorOfThree", R"({"materials": {"Wall": {"vectors": {"_Position": [0, 0, 0]}}}})", "",
+     "assets.materials.Wall.vectors._Position", "array of 4 numbers"},
+    {"MaterialNotAnObject", R"({"materials": {"Wall": 1}})", "", "assets.materials.Wall", "expects {\"vectors\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, AssetKinds, ::testing::ValuesIn(kCases), [](const auto& i) { return i.param.name; });
+
+}  // namespace
+}  // namespace filetest
