@@ -31,9 +31,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int32_t wid
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   w->canvas_ = canvasSize;
+  // The picture is drawn in software already; a software renderer only copies it.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
-  if (w->window_) w->renderer_ = SDL_CreateRenderer(win(w->window_), -1, 0);
-  if (!w->renderer_ && w->window_) w->renderer_ = SDL_CreateRenderer(win(w->window_), -1, SDL_RENDERER_SOFTWARE);
+  if (w->window_) w->renderer_ = SDL_CreateRenderer(win(w->window_), -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
@@ -45,7 +46,7 @@ SdlWindow::~SdlWindow() {
   if (texture_) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture_));
   if (renderer_) SDL_DestroyRenderer(ren(renderer_));
   if (window_) SDL_DestroyWindow(win(window_));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
 }
 
 host::Vec2 SdlWindow::toCanvas(int32_t x, int32_t y) const {
