@@ -30,7 +30,20 @@ constexpr engine::Rgba kClear{48, 77, 120, 255};  // the camera's default backgr
 struct Play : ::testing::Test {
   Play() {
     app::registerAll(registry);
-    std::ofstream(dir.path() / "project.json") << R"({"name": "pictures", "scenes": ["red.json", "gray.json"], "screen": [320, 200]})";
+    std::ofstream(dir.path() / "project.json") << R"({"name": "pictures", "scenes": ["red.json", "gray.json", "shapes.json"],
+      "screen": [320, 200], "assets": {"materials": {"Red": {"vectors": {"_Color": [1, 0, 0, 1]}}},
+      "sprites": {"Blue": {"size": [2, 2], "image": "blue.png"}, "Broken": {"size": [2, 2], "image": "broken.png"}}}})";
+    // 20 pixels a unit: the camera sees 5 units above and below its axis.
+    std::ofstream(dir.path() / "shapes.json") << R"({"name": "Shapes", "objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "Crate", "position": [-3, 0, 0], "scale": [2, 2, 2], "components": [{"type": "MeshRenderer", "material": "Red"}]},
+      {"name": "Ball", "position": [-3, 3, 0], "components": [{"type": "MeshRenderer", "mesh": "Sphere"}]},
+      {"name": "Picture", "components": [{"type": "SpriteRenderer", "sprite": "Blue", "color": [1, 1, 1, 1]}]},
+      {"name": "NoPicture", "position": [3, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "Broken", "color": [0, 1, 0, 1]}]}]})";
+    engine::PixelBuffer blue(2, 2);
+    blue.clear({0, 0, 255, 255});
+    EXPECT_EQ(engine::writePng(dir.path() / "blue.png", blue), "");
+    std::ofstream(dir.path() / "broken.png") << "not a picture";
     scene("Red", "[1, 0, 0, 1]", "");
     scene("Gray", "[0.5, 0.5, 0.5, 1]", R"(, {"type": "Text", "text": "Go"})");
   }
@@ -109,6 +122,23 @@ TEST_F(Play, APressedButtonLooksPressed) {
   EXPECT_LT(centre.r, 200);
   EXPECT_GT(centre.r, 100);
   EXPECT_EQ(centre.g, 0);
+}
+
+TEST_F(Play, RenderersDrawTheirMeshInTheMaterialsColourAndSpritesTheirImageOrAFlatQuad) {
+  ::testing::internal::CaptureStdout();
+  const engine::Texture t = shot(args("shapes.png", "Shapes"));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const engine::Rgba crate = pixel(t, 100, 100);
+  EXPECT_GT(crate.r, 100);  // red, shaded by the light
+  EXPECT_LT(crate.r, 255);
+  EXPECT_EQ(crate.g, 0);
+  const engine::Rgba ball = pixel(t, 100, 160);  // white without a material
+  EXPECT_EQ(ball.r, ball.b);
+  EXPECT_GT(ball.r, 100);
+  EXPECT_EQ(pixel(t, 160, 100), (engine::Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(pixel(t, 220, 100), (engine::Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(pixel(t, 160, 60), kClear);
+  EXPECT_THAT(out, HasSubstr("error: cannot draw the sprite image: " + (dir.path() / "broken.png").string() + " is not a PNG image"));
 }
 
 TEST_F(Play, AFontThatCannotBeLoadedLeavesOutTextOnly) {
