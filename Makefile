@@ -22,10 +22,11 @@ test: asan
 	ctest --preset asan -j $(JOBS)
 
 bench: release
-	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec
+	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec drawing
 	build/release/bench/frame_loop
 	build/release/bench/scene_load
 	build/release/bench/nrbf_codec
+	build/release/bench/drawing
 
 # The README's pictures, drawn offscreen by the play command on fresh data.
 SHOTS = docs/screenshots

@@ -90,10 +90,22 @@ Mesh flatQuad() {
   return m;
 }
 
+// Turns every triangle to face the way its normals point.
+Mesh outward(Mesh m, bool closed) {
+  for (size_t i = 0; i + 2 < m.vertices.size(); i += 3) {
+    const Vec3 a = m.vertices[i].position, b = m.vertices[i + 1].position, c = m.vertices[i + 2].position;
+    const Vec3 n = m.vertices[i].normal + m.vertices[i + 1].normal + m.vertices[i + 2].normal;
+    if (glm::dot(glm::cross(b - a, c - a), n) < 0) std::swap(m.vertices[i + 1], m.vertices[i + 2]);
+  }
+  m.closed = closed;
+  return m;
+}
+
 }  // namespace
 
 const Mesh& primitiveMesh(host::PrimitiveType kind) {
-  static const std::array<Mesh, 6> meshes{cube(), sphere(), capsule(), cylinder(), plane(), flatQuad()};
+  static const std::array<Mesh, 6> meshes{outward(cube(), true),     outward(sphere(), true), outward(capsule(), true),
+                                          outward(cylinder(), true), outward(plane(), false), outward(flatQuad(), false)};
   return meshes[static_cast<size_t>(kind)];
 }
 

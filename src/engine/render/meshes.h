@@ -15,9 +15,11 @@ struct MeshVertex {
   host::Vec2 uv;      // texture coordinates, (0, 0) at the lower-left
 };
 
-// Three vertices per triangle.
+// Three vertices per triangle, counter-clockwise seen from outside (the side
+// the normals point to).
 struct Mesh {
   std::vector<MeshVertex> vertices;
+  bool closed = true;  // only the outside is ever seen, so back faces may be skipped
 };
 
 // The shape's triangles, sized as host::PrimitiveType describes.

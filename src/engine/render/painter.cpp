@@ -43,9 +43,10 @@ class Rasteriser {
  public:
   explicit Rasteriser(PixelBuffer& target) : t_(target) {}
 
-  void triangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture) {
+  // `cullBack`: skip the triangle when its back is turned to the camera.
+  void triangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture, bool cullBack) {
     const auto poly = clipNear(v);
-    for (size_t i = 1; i + 1 < poly.size(); ++i) screenTriangle({poly[0], poly[i], poly[i + 1]}, colour, texture);
+    for (size_t i = 1; i + 1 < poly.size(); ++i) screenTriangle({poly[0], poly[i], poly[i + 1]}, colour, texture, cullBack);
   }
 
   void line(Vec4 a, Vec4 b, Rgba colour) {
@@ -74,7 +75,7 @@ class Rasteriser {
     if (x >= 0 && y >= 0 && x < t_.width() && y < t_.height()) t_.at(x, y) = c;
   }
 
-  void screenTriangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture) {
+  void screenTriangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture, bool cullBack) {
     std::array<Vec3, 3> p;
     std::array<float, 3> invW;
     for (size_t i = 0; i < 3; ++i) {
@@ -83,16 +84,27 @@ class Rasteriser {
     }
     const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
     if (std::abs(area) < 1e-8f) return;
+    // A face turned to the camera has a positive area here (y runs down the screen).
+    if (cullBack && area < 0) return;
     const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
     const int32_t x1 = std::min(t_.width() - 1, static_cast<int32_t>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
     const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
     const int32_t y1 = std::min(t_.height() - 1, static_cast<int32_t>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
     const Rgba flat = toRgba(colour);
+    // Edge functions are linear in x: step them along each row.
+    const float invArea = 1.0f / area;
+    struct Edge {
+      float a, b, c;  // value at (px, py) = a * px + b * py + c, already divided by the area
+    };
+    const auto edgeOf = [&](const Vec3& from, const Vec3& to) {
+      return Edge{-(to.y - from.y) * invArea, (to.x - from.x) * invArea, ((to.y - from.y) * from.x - (to.x - from.x) * from.y) * invArea};
+    };
+    const std::array<Edge, 3> e{edgeOf(p[1], p[2]), edgeOf(p[2], p[0]), edgeOf(p[0], p[1])};
     for (int32_t y = y0; y <= y1; ++y)
       for (int32_t x = x0; x <= x1; ++x) {
         const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-        const auto edge = [&](const Vec3& a, const Vec3& b) { return ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / area; };
-        const float w0 = edge(p[1], p[2]), w1 = edge(p[2], p[0]), w2 = edge(p[0], p[1]);
+        const float w0 = e[0].a * px + e[0].b * py + e[0].c, w1 = e[1].a * px + e[1].b * py + e[1].c,
+                    w2 = e[2].a * px + e[2].b * py + e[2].c;
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
         const float z = w0 * p[0].z + w1 * p[1].z + w2 * p[2].z;
         if (z > 1) continue;  // beyond the far plane
@@ -174,7 +186,7 @@ void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text) {
         raster.triangle({{{mvp * Vec4(vs[i].position, 1), vs[i].uv},
                           {mvp * Vec4(vs[i + 1].position, 1), vs[i + 1].uv},
                           {mvp * Vec4(vs[i + 2].position, 1), vs[i + 2].uv}}},
-                        colour, m.texture.get());
+                        colour, m.texture.get(), m.mesh->closed);
       }
     }
     for (const LineDraw& l : list.lines) raster.line(vp * Vec4(l.from, 1), vp * Vec4(l.to, 1), toRgba(l.colour));

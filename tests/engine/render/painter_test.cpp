@@ -84,9 +84,26 @@ TEST(Painter, TheLightShadesFacesByTheirTurnTowardsIt) {
 TEST(Painter, AShapeThroughTheCameraIsCutAtTheNearPlane) {
   DrawList list;
   list.viewProjection = camera(false);
-  list.meshes = {cube({0, 0, -10}, {0, 1, 0, 1}, 4)};  // the camera is inside it
+  // A floor under the camera reaching from behind it far ahead: its near part is cut away, the rest fills
+  // the lower half of the view.
+  MeshDraw floor = cube({0, -2, 0}, {0, 1, 0, 1});
+  floor.mesh = &engine::primitiveMesh(host::PrimitiveType::Plane);
+  floor.model = glm::scale(glm::translate(glm::mat4(1), glm::vec3(0, -2, -10)), glm::vec3(10, 1, 10));
+  list.meshes = {floor};
   const PixelBuffer p = painted(list);
-  EXPECT_EQ(p.at(50, 50), (Rgba{0, 255, 0, 255}));  // its far inside face fills the view
+  EXPECT_EQ(p.at(50, 99), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(p.at(50, 55), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(p.at(50, 45), engine::toRgba(list.clearColour));
+}
+
+TEST(Painter, OnlyTheOutsideOfAClosedShapeIsDrawn) {
+  DrawList list;
+  list.viewProjection = camera(false);
+  list.meshes = {cube({0, 0, -10}, {0, 1, 0, 1}, 4)};  // the camera is inside it: it sees nothing
+  list.meshes.push_back(cube({0, 0, 5}, {1, 0, 0, 1}, 2));
+  const PixelBuffer p = painted(list);
+  EXPECT_EQ(p.at(50, 50), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(p.at(5, 5), engine::toRgba(list.clearColour));
 }
 
 TEST(Painter, OverlayIsLaidOutOnTheCanvasAndScaledToThePicture) {
