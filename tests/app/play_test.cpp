@@ -1,6 +1,7 @@
 // `eightworlds play --screenshot`: pictures drawn offscreen, with no display.
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -139,6 +140,52 @@ TEST_F(Play, RenderersDrawTheirMeshInTheMaterialsColourAndSpritesTheirImageOrAFl
   EXPECT_EQ(pixel(t, 220, 100), (engine::Rgba{0, 255, 0, 255}));
   EXPECT_EQ(pixel(t, 160, 60), kClear);
   EXPECT_THAT(out, HasSubstr("error: cannot draw the sprite image: " + (dir.path() / "broken.png").string() + " is not a PNG image"));
+}
+
+TEST_F(Play, TheBundledGameShowsItsAdsAndOnAskItsColliders) {
+  struct Case {
+    const char* name;
+    const char* steps;
+    bool colliders;
+    std::function<void(const engine::Texture&)> check;
+  };
+  const auto count = [](const engine::Texture& t, engine::Rgba colour) {
+    return std::count(t.pixels.begin(), t.pixels.end(), colour);
+  };
+  const Case cases[] = {
+      {"banner", R"("scene": "W1-L1", "steps": [{"frames": 2}, {"click": "Canvas/BannerButton"}, {"frames": 5}])", false,
+       [](const engine::Texture& t) { EXPECT_EQ(pixel(t, 500, 10), (engine::Rgba{250, 250, 230, 255})); }},
+      {"interstitial", R"("scene": "AdManagers", "steps": [
+         {"ad": "nextShow", "format": "interstitial", "outcome": "stayOpen"},
+         {"click": "Canvas/Variant1/LoadInterstitialAd"}, {"frames": 5},
+         {"click": "Canvas/Variant1/ShowInterstitialAd"}, {"frames": 3}])", false,
+       [](const engine::Texture& t) {
+         EXPECT_EQ(pixel(t, 300, 400), (engine::Rgba{247, 247, 247, 255}));  // the card
+         EXPECT_EQ(pixel(t, 1070, 570), (engine::Rgba{77, 77, 77, 255}));   // its close button
+       }},
+      {"level without colliders", R"("scene": "W1-L1", "steps": [{"frames": 1}])", false,
+       [&](const engine::Texture& t) { EXPECT_EQ(count(t, {255, 217, 26, 255}), 0); }},
+      {"level with colliders", R"("scene": "W1-L1", "steps": [{"frames": 1}])", true,
+       [&](const engine::Texture& t) {
+         EXPECT_GT(count(t, {255, 217, 26, 255}), 100);  // the goal trigger's outline
+         EXPECT_GT(count(t, {51, 255, 77, 255}), 500);   // the solid colliders'
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir.path() / "steps.json") << "{" << c.steps << "}";
+    app::PlayArgs a;
+    a.dataDir = dir.path() / "game-data";
+    a.scenario = dir.path() / "steps.json";
+    a.screenshot = dir.path() / "game.png";
+    a.frames = 20;
+    a.colliders = c.colliders;
+    ::testing::internal::CaptureStdout();
+    const engine::Texture t = shot(a);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(t.width, 1280);
+    c.check(t);
+  }
 }
 
 TEST_F(Play, AFontThatCannotBeLoadedLeavesOutTextOnly) {
