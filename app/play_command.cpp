@@ -13,6 +13,7 @@
 #include "engine/render/scene_drawing.h"
 #include "engine/scenario/scenario.h"
 #include "engine/session.h"
+#include "engine/window/sdl_audio.h"
 #include "engine/window/sdl_window.h"
 
 namespace app {
@@ -138,6 +139,10 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
     return 1;
   }
   Drawing with = drawing(args, *session);
+  auto audio = engine::SdlAudio::open(world.project().file.parent_path(),
+                                      [&log = session->log()](const std::string& e) { log.error(e); }, error);
+  if (audio) world.host().audio = audio.get();
+  else std::cerr << "error: " << error << "; the game plays silently\n";
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
   auto last = started;
@@ -175,6 +180,7 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (world.quitRequested()) printNote("quit");
   printNote(fmt::format("{} frames in {:.2f} s ({:.1f} frames per second)", frames, seconds, seconds > 0 ? frames / seconds : 0.0));
+  world.host().audio = nullptr;
   world.shutdown();
   return 0;
 }

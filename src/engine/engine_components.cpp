@@ -60,7 +60,10 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
   registry.add<host::Scrollbar>("Scrollbar", false)
       .field("value", &host::Scrollbar::value)
       .binding("onValueChanged", &host::Scrollbar::onValueChanged, host::FieldKind::Float);
-  registry.add<host::AudioSource>("AudioSource", false).field("volume", &host::AudioSource::volume);
+  registry.add<host::AudioSource>("AudioSource", false)
+      .field("volume", &host::AudioSource::volume)
+      .field("mixer", &host::AudioSource::mixer)
+      .field("mixerParameter", &host::AudioSource::mixerParameter);
 }
 
 }  // namespace engine

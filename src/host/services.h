@@ -147,6 +147,7 @@ class ProcessValues {
 };
 
 class AdNetwork;
+class AudioOutput;
 class Rendering;
 class SaveFiles;
 class ScoreSum;
@@ -166,6 +167,7 @@ struct Host {
   Ui* ui = nullptr;
   ScoreSum* scoreSum = nullptr;
   Rendering* rendering = nullptr;
+  AudioOutput* audio = nullptr;  // none: clips play silently
 };
 
 }  // namespace host
