@@ -40,7 +40,6 @@ std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::S
   return session;
 }
 
-
 // The picture's size: `--size` when given, else the project's screen.
 host::Vec2 pictureSize(const PlayArgs& args, const engine::World& world) {
   return args.size ? host::Vec2(args.size->first, args.size->second) : world.project().screenSize;
@@ -54,29 +53,31 @@ std::unique_ptr<engine::TrueTypeText> openFont(const PlayArgs& args) {
   return font;
 }
 
-// What drawing needs besides the world: the font and the sprite pictures read so far.
+// What drawing needs besides the world: the font, the sprite pictures read
+// so far and the picture, drawn anew each time.
 struct Drawing {
+  Drawing(const PlayArgs& args, engine::Session& session)
+      : font(openFont(args)),
+        images([&log = session.log()](const std::string& e) { log.error(e); }),
+        size(pictureSize(args, session.world())),
+        picture(static_cast<int32_t>(size.x), static_cast<int32_t>(size.y)) {}
   std::unique_ptr<engine::TrueTypeText> font;
   engine::SpriteImages images;
+  host::Vec2 size;
+  engine::PixelBuffer picture;
 };
 
-Drawing drawing(const PlayArgs& args, engine::Session& session) {
-  return {openFont(args), engine::SpriteImages([&log = session.log()](const std::string& e) { log.error(e); })};
-}
-
-engine::PixelBuffer draw(engine::Session& session, const PlayArgs& args, Drawing& with) {
-  const host::Vec2 size = pictureSize(args, session.world());
-  engine::PixelBuffer picture(static_cast<int32_t>(size.x), static_cast<int32_t>(size.y));
-  const auto list = engine::drawScene(session.world(), {size, args.colliders, &session.ads(), &with.images});
-  engine::paint(list, picture, with.font.get());
-  return picture;
+const engine::PixelBuffer& draw(engine::Session& session, const PlayArgs& args, Drawing& with) {
+  const auto list = engine::drawScene(session.world(), {with.size, args.colliders, &session.ads(), &with.images});
+  engine::paint(list, with.picture, with.font.get());
+  return with.picture;
 }
 
 int screenshotAtEnd(engine::Session& session, const PlayArgs& args, double dt, const engine::FileWriter& write) {
   engine::World& world = session.world();
   while (!world.quitRequested() && world.clock().frameCount() < args.frames) world.frame(dt, engine::FrameInput{});
-  Drawing with = drawing(args, session);
-  const engine::PixelBuffer picture = draw(session, args, with);
+  Drawing with(args, session);
+  const engine::PixelBuffer& picture = draw(session, args, with);
   if (const std::string error = engine::writePng(*args.screenshot, picture, write); !error.empty()) {
     std::cerr << "error: " << error << '\n';
     return 1;
@@ -138,7 +139,7 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
     world.shutdown();
     return 1;
   }
-  Drawing with = drawing(args, *session);
+  Drawing with(args, *session);
   auto audio = engine::SdlAudio::open(world.project().file.parent_path(),
                                       [&log = session->log()](const std::string& e) { log.error(e); }, error);
   if (audio) world.host().audio = audio.get();
