@@ -18,7 +18,9 @@ using host::Vec2;
 using host::Vec3;
 using host::Vec4;
 
-constexpr float kNear = 0.3f, kFar = 1000.0f;
+// What a camera sees in depth, as visibility counts it: 0 to 1000 in front of
+// it; a perspective projection needs a near plane above 0.
+constexpr float kFar = 1000.0f, kPerspectiveNear = 0.3f;
 
 glm::mat4 viewProjection(const host::Camera& camera, Vec2 pictureSize) {
   const host::Transform& t = camera.transform();
@@ -26,10 +28,10 @@ glm::mat4 viewProjection(const host::Camera& camera, Vec2 pictureSize) {
   const float aspect = pictureSize.x / pictureSize.y;
   if (camera.orthographic) {
     const float h = camera.orthographicSize;
-    return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, kNear, kFar) * view;
+    return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, 0.0f, kFar) * view;
   }
   const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
-  return glm::perspectiveLH_NO(glm::radians(fov), aspect, kNear, kFar) * view;
+  return glm::perspectiveLH_NO(glm::radians(fov), aspect, kPerspectiveNear, kFar) * view;
 }
 
 void boxEdges(std::vector<LineDraw>& out, const glm::mat4& m, Vec4 colour) {
