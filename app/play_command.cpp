@@ -189,6 +189,11 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
 }  // namespace
 
 int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, const engine::FileWriter& write) {
+  if (!args.screenshot && args.scenario) {
+    // In the window a person plays; a scenario's steps would fight them.
+    std::cerr << "error: --scenario goes with --screenshot FILE.png; `eightworlds run --scenario` plays one headless\n";
+    return 2;
+  }
   return args.screenshot ? screenshot(args, registry, write) : window(args, registry);
 }
 

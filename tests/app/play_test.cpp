@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/cli.h"
 #include "app/commands.h"
 #include "app/registry_setup.h"
 #include "engine/render/png_file.h"
@@ -224,6 +225,16 @@ TEST_F(Play, WithoutADisplayTheWindowIsRefusedWithOneClearLine) {
   EXPECT_THAT(err, HasSubstr("--screenshot"));
   EXPECT_THAT(err, HasSubstr("eightworlds run"));
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST(PlaySize, IsWidthByHeightInWholePixels) {
+  const std::pair<const char*, std::optional<std::pair<int32_t, int32_t>>> cases[] = {
+      {"1280x720", std::pair{1280, 720}}, {"1x8192", std::pair{1, 8192}}, {"0x720", std::nullopt},
+      {"8193x10", std::nullopt},          {"1280", std::nullopt},         {"x720", std::nullopt},
+      {"1280x", std::nullopt},            {"12a0x720", std::nullopt},     {"-5x5", std::nullopt},
+      {"99999999999x1", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(app::parseSize(text), want) << text;
 }
 
 }  // namespace
