@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `eightworlds play` in a real window on a virtual display: the window opens,
 # a click on a level button enters the level, a key reaches a script, and the
-# close button ends the run with status 0 and the store flushed.
+# close button ends the run with status 0 and the store flushed; a full-screen
+# ad stays open until its close button is clicked.
 #   window_test.sh EIGHTWORLDS CLOSE_WINDOW PROJECT
 set -uo pipefail
 eightworlds=$1 close_window=$2 project=$3
@@ -79,4 +80,31 @@ game=""
 stored=$("$eightworlds" prefs --data-dir "$work/data" --project "$project" get levelAt)
 [ "$stored" = "3" ] || fail "levelAt is \"$stored\" after the close, expected 3"
 echo "the close button ended the run with status 0; levelAt = 3 was stored"
+
+# A full-screen ad stays open until the person clicks its close button.
+: >"$work/stderr"
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$eightworlds" play "$project" --scene BannerAds \
+  --data-dir "$work/data" >"$work/stdout" 2>"$work/stderr" &
+game=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^eightworlds$' | head -n1)
+[ -n "$window" ] || fail "no window for the ad scene"
+sleep 0.5
+wait_out() {
+  for _ in $(seq 200); do grep -qF "$1" "$work/stdout" && return 0; sleep 0.1; done
+  fail "no \"$1\" on standard output"
+}
+# Variant 1's LoadInterstitialAd and ShowInterstitialAd buttons (canvas y 630).
+xdotool mousemove --window "$window" 440 90 click 1
+wait_out "info: Interstitial ad loaded with response"
+xdotool mousemove --window "$window" 610 90 click 1
+wait_out "info: Interstitial ad full screen content opened."
+sleep 1
+grep -qF "full screen content closed" "$work/stdout" && fail "the ad closed by itself"
+# The card's close button: canvas (1052, 576).
+xdotool mousemove --window "$window" 1052 144 click 1
+wait_out "info: Interstitial ad full screen content closed."
+echo "the interstitial stayed open until its close button was clicked"
+xdotool key Escape
+wait "$game" || fail "the ad run did not end with status 0 on Escape"
+game=""
 echo "PASS window"
