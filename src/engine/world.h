@@ -102,6 +102,8 @@ class World final : public host::Scenes {
   void pointerUp(host::Vec2 at);
   // Clicks the object's button; false when it has no enabled, interactable button.
   bool click(EngineObject& object);
+  // The element that took the pointer's press and has not been released yet.
+  host::Ref<host::SceneObject> pressedElement() const { return pressed_; }
   ProjectAssets& assets() { return assets_; }
   ScoreSumKit& scoreSum() { return scoreSum_; }
   RenderState& rendering() { return render_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/loader.h"
+#include "host/audio.h"
 #include "host/rendering.h"
 #include "test_support.h"
 
@@ -13,6 +14,7 @@ class Painter : public host::SceneScript {
  public:
   host::Ref<host::Sprite> sprite;
   host::Ref<host::Material> material;
+  host::Ref<host::AudioClip> clip;
 };
 
 struct Case {
@@ -26,7 +28,7 @@ struct Case {
 class AssetKinds : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    registry.add<Painter>("Painter").field("sprite", &Painter::sprite).field("material", &Painter::material);
+    registry.add<Painter>("Painter").field("sprite", &Painter::sprite).field("material", &Painter::material).field("clip", &Painter::clip);
   }
   host::ScriptRegistry registry;
   TempProject dir;
@@ -78,6 +80,13 @@ const Case kCases[] = {
     {"ControllerParameterText", R"({"animatorControllers": {"C": {"parameters": {"Move": "fast"}}}})", "",
      "assets.animatorControllers.C.parameters.Move", "expects a number"},
     {"MaterialNotAnObject", R"({"materials": {"Wall": 1}})", "", "assets.materials.Wall", "expects {\"vectors\""},
+    {"ClipsByNameWithOrWithoutAFile", R"({"clips": ["beep", {"name": "jump", "file": "jump.wav"}]})",
+     R"({"type": "Painter", "clip": "jump"})", "", ""},
+    {"ClipWithoutAName", R"({"clips": [{"file": "jump.wav"}]})", "", "assets.clips[0].name", "non-empty clip name"},
+    {"ClipFileNotAString", R"({"clips": [{"name": "jump", "file": 1}]})", "", "assets.clips[0].file", "WAV file path"},
+    {"ClipUnknownMember", R"({"clips": [{"name": "jump", "volume": 1}]})", "", "assets.clips[0].volume",
+     "unknown member `volume`"},
+    {"ClipNeitherNameNorObject", R"({"clips": ["beep", 3]})", "", "assets.clips[1]", "expects a clip name or"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, AssetKinds, ::testing::ValuesIn(kCases), [](const auto& i) { return i.param.name; });
