@@ -84,7 +84,7 @@ struct Parser {
     if (!e.is_object()) return problem(where, "`expect` expects an object of checks");
     for (auto& [k, v] : e.items()) {
       const std::string at = where + ".expect." + k;
-      auto mapOf = [&](auto valueOk, const char* shape) {
+      auto mapOf = [&, &v = v](auto valueOk, const char* shape) {
         if (!v.is_object()) return problem(at, "expects an object {PATH: ...}");
         for (auto& [p, x] : v.items())
           if (!valueOk(x)) problem(at + "[\"" + p + "\"]", fmt::format("expects {}, found {}", shape, x.dump()));
@@ -260,7 +260,7 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
   json doc;
   try {
     doc = json::parse(in);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number out of range
     return std::vector<Diagnostic>{{file.string(), "", std::string("is not valid JSON: ") + e.what()}};
   }
   if (!doc.is_object()) return std::vector<Diagnostic>{{file.string(), "", "a scenario is a JSON object"}};
