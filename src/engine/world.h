@@ -1,6 +1,8 @@
 #pragma once
 // The running game: objects of the active scene and of the survivors, the
 // frame loop, scene loads and the services scripts call.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "engine/score_sum_kit.h"
 #include "engine/scene_object.h"
 #include "engine/slot_pool.h"
+#include "host/moments.h"
 #include "host/registry.h"
 #include "host/ui.h"
 
@@ -124,10 +127,22 @@ class World final : public host::Scenes {
   template <class F>
   void toPointerHandlers(EngineObject& element, const char* moment, F&& f);
 
-  struct ScriptEntry {
-    ComponentRecord* record;
-    host::Ref<host::Component> ref;
+  // A script in a dispatch list, and where its frame state is kept.
+  struct Dispatch {
+    host::SceneScript* script;
+    uint32_t state;
   };
+  // Per moment, the scripts whose class overrides it, in scene order; and,
+  // in scene order, the scripts with any frame moment that have not had
+  // their first frame. Rebuilt only when the scripts or their order change.
+  struct DispatchLists {
+    std::array<std::vector<Dispatch>, host::kMomentCount> byMoment;
+    std::vector<Dispatch> unstarted;
+  };
+  // A script's frame state, one byte per script in scriptStates_.
+  static constexpr uint8_t kLive = 1;     // mirrors ComponentRecord::live
+  static constexpr uint8_t kStarted = 2;  // its first-frame step has run
+  static constexpr uint8_t kHasFirstFrame = 4;  // its class overrides onFirstFrame
 
   EngineObject& newObject(EngineObject* parent);
   using Built = std::vector<std::pair<EngineObject*, const ObjectDesc*>>;
@@ -143,9 +158,12 @@ class World final : public host::Scenes {
   void detach(EngineObject& object);
   void destroyComponentNow(ComponentRecord& record);
   void flushDestructions();
-  std::shared_ptr<const std::vector<ScriptEntry>> scriptOrder();
-  template <class F>
-  void forEachStartedScript(const char* moment, F&& f);
+  std::shared_ptr<DispatchLists> dispatchLists();
+  void runFirstFrames();
+  // Runs the moment of every live, started script whose class overrides it.
+  void runMoment(host::Moment moment);
+  uint32_t newScriptState(uint8_t initial);
+  void retireScriptState(ComponentRecord& r);
   template <class F>
   void call(ComponentRecord& r, const char* moment, F&& f);
   void physicsStep();
@@ -172,8 +190,12 @@ class World final : public host::Scenes {
   std::vector<EngineObject*> survivorRoots_;
   std::vector<EngineObject*> sceneRoots_;
   int32_t sceneIndex_ = -1;
-  std::shared_ptr<const std::vector<ScriptEntry>> order_;
-  std::vector<ComponentRecord*> colliderOrder_;  // rebuilt with order_
+  std::shared_ptr<DispatchLists> lists_;
+  std::vector<ComponentRecord*> colliderOrder_;  // rebuilt with lists_
+  std::vector<uint8_t> scriptStates_;
+  std::vector<uint32_t> freeStates_;
+  // States of destroyed scripts: reused once no dispatch list names them.
+  std::vector<uint32_t> retiredStates_;
   bool orderDirty_ = true;
   std::vector<host::Ref<host::SceneObject>> pendingDestroy_;
   std::vector<host::Ref<host::Component>> pendingComponentDestroy_;
