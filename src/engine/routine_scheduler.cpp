@@ -82,6 +82,11 @@ void RoutineScheduler::resume(Entry& e) {
   }
   e.wait = promise.wait;
   e.suspendedFrame = clock_.frameCount();
+  if (e.wait == host::WaitKind::NextFrame) {  // the most common wait, filed here
+    ++e.queued;
+    fileNextFrame({&e, ++e.suspension});
+    return;
+  }
   if (e.wait == host::WaitKind::Seconds) e.wakeTime = clock_.preciseGameTime() + promise.seconds;
   enqueue(e);
   if (e.wait == host::WaitKind::Routine) {
@@ -91,27 +96,23 @@ void RoutineScheduler::resume(Entry& e) {
 }
 
 void RoutineScheduler::enqueue(Entry& e) {
-  const Waiting w{e.id, ++e.suspension};
+  const Waiting w{&e, ++e.suspension};
+  ++e.queued;
   switch (e.wait) {
     case host::WaitKind::Seconds:
       timers_.push({e.wakeTime, w});
       break;
     case host::WaitKind::NextFrame:
-      nextFrame_.push_back(w);
+      fileNextFrame(w);
       break;
     case host::WaitKind::EndOfFrame:
       endOfFrame_.push_back(w);
       break;
     case host::WaitKind::None:
     case host::WaitKind::Routine:
+      --e.queued;
       break;
   }
-}
-
-RoutineScheduler::Entry* RoutineScheduler::current(const Waiting& w) const {
-  const auto it = byId_.find(w.id);
-  if (it == byId_.end() || it->second->dead || it->second->suspension != w.suspension) return nullptr;
-  return it->second.get();
 }
 
 void RoutineScheduler::finish(Entry& e) {
@@ -139,7 +140,7 @@ void RoutineScheduler::compact() {
     const auto it = byId_.find(id);
     if (it == byId_.end()) continue;
     Entry& e = *it->second;
-    if (e.running) {
+    if (e.running || e.queued > 0) {
       stillRunning.push_back(id);
       continue;
     }
@@ -150,13 +151,15 @@ void RoutineScheduler::compact() {
     }
     byId_.erase(it);
   }
-  dead_ = std::move(stillRunning);
+  dead_ = std::move(stillRunning);  // and those still named by a wait structure
   // Timers of routines that were stopped wait in the queue until their wake
   // time; once they outnumber the live ones, the queue is rebuilt without them.
   if (staleTimers_ > 64 && staleTimers_ > timers_.size() / 2) {
     std::vector<Timer> live;
-    for (; !timers_.empty(); timers_.pop())
+    for (; !timers_.empty(); timers_.pop()) {
       if (current(timers_.top().waiting)) live.push_back(timers_.top());
+      else --timers_.top().waiting.entry->queued;
+    }
     timers_ = decltype(timers_)(std::greater<>(), std::move(live));
     staleTimers_ = 0;
   }
@@ -164,10 +167,13 @@ void RoutineScheduler::compact() {
 
 void RoutineScheduler::resumeAll(std::vector<Waiting>& due) {
   // Ids grow with each start: this is the order the routines were started.
-  std::sort(due.begin(), due.end(), [](const Waiting& a, const Waiting& b) { return a.id < b.id; });
+  const auto started = [](const Waiting& a, const Waiting& b) { return a.entry->id < b.entry->id; };
+  if (!std::is_sorted(due.begin(), due.end(), started)) std::sort(due.begin(), due.end(), started);
   ++depth_;
-  for (const Waiting& w : due)
-    if (Entry* e = current(w)) resume(*e);
+  for (const Waiting& w : due) {
+    if (current(w)) resume(*w.entry);
+    --w.entry->queued;
+  }
   --depth_;
   due.clear();
   compact();
@@ -176,26 +182,51 @@ void RoutineScheduler::resumeAll(std::vector<Waiting>& due) {
 void RoutineScheduler::resumeFrameWaits() {
   const int64_t frame = clock_.frameCount();
   const double now = clock_.preciseGameTime();
+  const bool timersDue = !timers_.empty() && now + kTimeEpsilon >= timers_.top().wakeTime;
   // Found before any resumes: routines started or suspended during this
-  // pass wait for a later one.
+  // pass wait for a later one; they are filed in the emptied lists. An item
+  // moves on with the count it holds, or gives it back when its wait is over.
   std::vector<Waiting>& due = due_;
-  const auto dueNow = [&](const Waiting& w) {
-    const Entry* e = current(w);
-    return e && e->suspendedFrame < frame;
-  };
-  size_t kept = 0;
-  for (const Waiting& w : nextFrame_) {
-    if (dueNow(w)) due.push_back(w);
-    else if (current(w)) nextFrame_[kept++] = w;
+  due.swap(nextFrame_);
+  const bool inOrder = nextFrameInOrder_;
+  const auto keep = [&](const Waiting& w) { fileNextFrame(w); };
+  if (!timersDue && inOrder) {
+    // The usual case: only routines waiting for the next frame, in order.
+    ++depth_;
+    for (const Waiting& w : due) {
+      if (!current(w)) {
+        --w.entry->queued;
+      } else if (w.entry->suspendedFrame >= frame) {
+        keep(w);
+      } else {
+        resume(*w.entry);
+        --w.entry->queued;
+      }
+    }
+    --depth_;
+    due.clear();
+    compact();
+    return;
   }
-  nextFrame_.resize(kept);
+  size_t taken = 0;
+  for (const Waiting& w : due) {
+    if (!current(w)) --w.entry->queued;
+    else if (w.entry->suspendedFrame < frame) due[taken++] = w;
+    else keep(w);
+  }
+  due.resize(taken);
   std::vector<Timer> later;  // due by time, but suspended this very frame
-  while (!timers_.empty() && now + kTimeEpsilon >= timers_.top().wakeTime) {
+  while (timersDue && !timers_.empty() && now + kTimeEpsilon >= timers_.top().wakeTime) {
     const Timer t = timers_.top();
     timers_.pop();
-    if (dueNow(t.waiting)) due.push_back(t.waiting);
-    else if (current(t.waiting)) later.push_back(t);
-    else if (staleTimers_ > 0) --staleTimers_;
+    if (!current(t.waiting)) {
+      --t.waiting.entry->queued;
+      if (staleTimers_ > 0) --staleTimers_;
+    } else if (t.waiting.entry->suspendedFrame < frame) {
+      due.push_back(t.waiting);
+    } else {
+      later.push_back(t);
+    }
   }
   for (const Timer& t : later) timers_.push(t);
   resumeAll(due);

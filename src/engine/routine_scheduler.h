@@ -36,22 +36,24 @@ class RoutineScheduler final : public host::Routines {
 
  private:
   struct Entry {
+    // What resuming reads first, together.
     uint64_t id = 0;
-    host::SceneScript* owner = nullptr;
-    host::Ref<host::SceneScript> ownerRef;
     host::ResumableRoutine::Handle handle;
-    host::WaitKind wait = host::WaitKind::None;
-    double wakeTime = 0;
-    int64_t suspendedFrame = 0;
-    uint64_t parent = 0;  // routine waiting for this one to end
-    uint64_t child = 0;   // routine this one waits for
     uint64_t suspension = 0;  // counts the waits; tells a current wait from an old one
+    int64_t suspendedFrame = 0;
+    host::Ref<host::SceneScript> ownerRef;
+    host::WaitKind wait = host::WaitKind::None;
+    int32_t queued = 0;  // wait structures' items naming it; kept until none does
     bool running = false;
     bool dead = false;
+    host::SceneScript* owner = nullptr;
+    double wakeTime = 0;
+    uint64_t parent = 0;  // routine waiting for this one to end
+    uint64_t child = 0;   // routine this one waits for
   };
   // One wait of one routine, as a wait structure holds it.
   struct Waiting {
-    uint64_t id;
+    Entry* entry;
     uint64_t suspension;
   };
   struct Timer {
@@ -66,8 +68,14 @@ class RoutineScheduler final : public host::Routines {
   void kill(Entry& e);
   // Files a suspended routine under its wait.
   void enqueue(Entry& e);
-  // The routine, while that wait is still the one it waits.
-  Entry* current(const Waiting& w) const;
+  void fileNextFrame(const Waiting& w) {
+    if (nextFrame_.empty()) nextFrameInOrder_ = true;
+    else if (nextFrameLastId_ > w.entry->id) nextFrameInOrder_ = false;
+    nextFrameLastId_ = w.entry->id;
+    nextFrame_.push_back(w);
+  }
+  // True while that wait is still the one its routine waits.
+  static bool current(const Waiting& w) { return !w.entry->dead && w.entry->suspension == w.suspension; }
   // Resumes `due` in the order the routines were started; each only while
   // still waiting as it was when found due.
   void resumeAll(std::vector<Waiting>& due);
@@ -84,6 +92,8 @@ class RoutineScheduler final : public host::Routines {
   std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
   size_t staleTimers_ = 0;  // timers of routines no longer waiting on them
   std::vector<Waiting> nextFrame_;
+  bool nextFrameInOrder_ = true;  // nextFrame_ is in start order
+  uint64_t nextFrameLastId_ = 0;  // of its last item
   std::vector<Waiting> endOfFrame_;
   std::vector<Waiting> due_;  // reused by each pass
   std::vector<uint64_t> dead_;

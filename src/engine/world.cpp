@@ -88,12 +88,12 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
   clock_.capAccumulator(maxSteps);
   while (clock_.takeFixedStep()) physicsStep();
 
-  runMoment(host::Moment::Frame);
+  runMoment<host::Moment::Frame>();
   routines_.resumeFrameWaits();
 
-  runMoment(host::Moment::AfterFrame);
+  runMoment<host::Moment::AfterFrame>();
 
-  runMoment(host::Moment::EndOfFrame);
+  runMoment<host::Moment::EndOfFrame>();
   routines_.resumeEndOfFrame();
 
   flushDestructions();
@@ -150,15 +150,16 @@ void World::runFirstFrames() {
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void World::runMoment(host::Moment moment) {
+template <host::Moment M>
+void World::runMoment() {
   const auto lists = dispatchLists();
   constexpr uint8_t kRuns = kLive | kStarted;
-  for (const Dispatch& d : lists->byMoment[static_cast<size_t>(moment)]) {
+  for (const Dispatch& d : lists->byMoment[static_cast<size_t>(M)]) {
     if ((scriptStates_[d.state] & kRuns) != kRuns) continue;
     try {
-      host::runMomentOf(*d.script, moment);
+      host::runMomentOf<M>(*d.script);
     } catch (...) {
-      reportError(*d.script, host::momentName(moment), std::current_exception());
+      reportError(*d.script, host::momentName(M), std::current_exception());
     }
   }
 }
@@ -212,7 +213,7 @@ std::shared_ptr<World::DispatchLists> World::dispatchLists() {
 }
 
 void World::physicsStep() {
-  runMoment(host::Moment::PhysicsStep);
+  runMoment<host::Moment::PhysicsStep>();
 
   dispatchLists();  // brings colliderOrder_ up to date; nothing is freed during the step
   std::vector<ColliderState> states;

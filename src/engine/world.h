@@ -161,7 +161,8 @@ class World final : public host::Scenes {
   std::shared_ptr<DispatchLists> dispatchLists();
   void runFirstFrames();
   // Runs the moment of every live, started script whose class overrides it.
-  void runMoment(host::Moment moment);
+  template <host::Moment M>
+  void runMoment();
   uint32_t newScriptState(uint8_t initial);
   void retireScriptState(ComponentRecord& r);
   template <class F>

@@ -43,16 +43,13 @@ constexpr const char* momentName(Moment m) {
   return kNames[static_cast<unsigned>(m)];
 }
 
-// Runs the moment's method of `script`.
-inline void runMomentOf(SceneScript& script, Moment m) {
-  switch (m) {
+// Runs moment M's method of `script`.
+template <Moment M>
+void runMomentOf(SceneScript& script) {
 #define EW_MOMENT_CALL(id, method) \
-  case Moment::id:                 \
-    script.method();               \
-    return;
-    EW_SCRIPT_MOMENTS(EW_MOMENT_CALL)
+  if constexpr (M == Moment::id) script.method();
+  EW_SCRIPT_MOMENTS(EW_MOMENT_CALL)
 #undef EW_MOMENT_CALL
-  }
 }
 
 // The moments class T declares itself or inherits from a class between it
