@@ -36,16 +36,16 @@ class RoutineScheduler final : public host::Routines {
 
  private:
   struct Entry {
-    // What resuming reads first, together.
-    uint64_t id = 0;
-    host::ResumableRoutine::Handle handle;
+    // What resuming reads, first and together.
     uint64_t suspension = 0;  // counts the waits; tells a current wait from an old one
     int64_t suspendedFrame = 0;
-    host::Ref<host::SceneScript> ownerRef;
+    host::ResumableRoutine::Handle handle;
     host::WaitKind wait = host::WaitKind::None;
     int32_t queued = 0;  // wait structures' items naming it; kept until none does
     bool running = false;
     bool dead = false;
+    host::Ref<host::SceneScript> ownerRef;
+    uint64_t id = 0;
     host::SceneScript* owner = nullptr;
     double wakeTime = 0;
     uint64_t parent = 0;  // routine waiting for this one to end
