@@ -24,13 +24,13 @@ namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr double kFrameSeconds = static_cast<double>(kFixedStep);
 
+enum class Scene { Counters, Mixed, NoScripts };
+
 // A started world on one scene of `count` root objects. The scripts are
 // taken from the live objects in scene order and pointed at `sink`.
-enum class Scene { Counters, Mixed, NoScripts };
 
 class CounterWorld {
  public:
-  CounterWorld(int64_t count, bool withScripts) : CounterWorld(count, withScripts ? Scene::Counters : Scene::NoScripts) {}
   CounterWorld(int64_t count, Scene kind) {
     const bool withScripts = kind != Scene::NoScripts;
     const auto& names = kind == Scene::Mixed ? bench::kMixedNames : bench::kCounterNames;
@@ -110,14 +110,14 @@ void finish(benchmark::State& state, const CounterWorld& w, int64_t passes) {
 
 // A: the whole engine frame.
 void BM_EngineFrame(benchmark::State& state) {
-  CounterWorld w(state.range(0), true);
+  CounterWorld w(state.range(0), Scene::Counters);
   for (auto _ : state) w.world().frame(kFrameSeconds, {});
   finish(state, w, static_cast<int64_t>(state.iterations()));
 }
 
 // B (baseline): the every-frame step of each script through a virtual call.
 void BM_VirtualLoopFrame(benchmark::State& state) {
-  CounterWorld w(state.range(0), true);
+  CounterWorld w(state.range(0), Scene::Counters);
   const std::vector<host::SceneScript*>& scripts = w.scripts();
   for (auto _ : state) {
     for (host::SceneScript* s : scripts) s->onFrame();
@@ -130,7 +130,7 @@ void BM_VirtualLoopFrame(benchmark::State& state) {
 // script (physics step, every frame, after frame, end of frame), each as a
 // plain loop of virtual calls: the like-for-like floor for A.
 void BM_VirtualLoopEveryMoment(benchmark::State& state) {
-  CounterWorld w(state.range(0), true);
+  CounterWorld w(state.range(0), Scene::Counters);
   const std::vector<host::SceneScript*>& scripts = w.scripts();
   for (auto _ : state) {
     for (host::SceneScript* s : scripts) s->onPhysicsStep();
@@ -145,7 +145,7 @@ void BM_VirtualLoopEveryMoment(benchmark::State& state) {
 // D: an engine frame over the same number of objects without scripts: what
 // the frame costs per object before any script runs.
 void BM_EngineFrameNoScripts(benchmark::State& state) {
-  CounterWorld w(state.range(0), false);
+  CounterWorld w(state.range(0), Scene::NoScripts);
   for (auto _ : state) w.world().frame(kFrameSeconds, {});
   finish(state, w, static_cast<int64_t>(state.iterations()));
 }

@@ -82,11 +82,6 @@ void RoutineScheduler::resume(Entry& e) {
   }
   e.wait = promise.wait;
   e.suspendedFrame = clock_.frameCount();
-  if (e.wait == host::WaitKind::NextFrame) {  // the most common wait, filed here
-    ++e.queued;
-    fileNextFrame({&e, ++e.suspension});
-    return;
-  }
   if (e.wait == host::WaitKind::Seconds) e.wakeTime = clock_.preciseGameTime() + promise.seconds;
   enqueue(e);
   if (e.wait == host::WaitKind::Routine) {
@@ -124,7 +119,8 @@ void RoutineScheduler::finish(Entry& e) {
 
 void RoutineScheduler::kill(Entry& e) {
   if (!e.dead) dead_.push_back(e.id);
-  if (!e.dead && e.wait == host::WaitKind::Seconds) ++staleTimers_;
+  // A running routine's timer, if it had one, has been taken already.
+  if (!e.dead && !e.running && e.wait == host::WaitKind::Seconds) ++staleTimers_;
   e.dead = true;
   if (e.running || !e.handle) return;  // destroyed once it suspends
   e.handle.destroy();
