@@ -94,6 +94,7 @@ TEST_P(StoreFaultSweepTest, EveryFailedCallLeavesThePreviousFrameOrThisOne) {
   const Values now = after(before);
   const int calls = callsOfAFlush();
   ASSERT_GE(calls, 4) << "the flush must reach the file system through the seam";
+  int failedFlushes = 0;
   for (Fault fault : {Fault::Once, Fault::FromThenOn, Fault::PowerLoss}) {
     for (int n = 1; n <= calls + 1; ++n) {
       prepare();
@@ -110,6 +111,7 @@ TEST_P(StoreFaultSweepTest, EveryFailedCallLeavesThePreviousFrameOrThisOne) {
         SCOPED_TRACE(::testing::Message() << "fault " << static_cast<int>(fault) << " at call " << n << " (" << call
                                           << ")");
         EXPECT_EQ(log.errors.size(), store->hasPendingChanges() ? 1u : 0u);
+        failedFlushes += store->hasPendingChanges();
         // The game goes on: the next frames still see this frame's values,
         // and once the fault has passed, they are saved.
         EXPECT_EQ(store->getInt("level"), 8);
@@ -131,6 +133,7 @@ TEST_P(StoreFaultSweepTest, EveryFailedCallLeavesThePreviousFrameOrThisOne) {
       EXPECT_TRUE(filesStartingWith(dir(), "prefs.sqlite3.corrupt-").empty());
     }
   }
+  EXPECT_GE(failedFlushes, 2 * calls) << "each failed call must fail the flush";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreFaultSweepTest,
