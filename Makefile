@@ -21,13 +21,18 @@ demo: release
 test: asan
 	ctest --preset asan -j $(JOBS)
 
+# Each program also writes its results as JSON; the table at the end holds
+# every ratio the engine is held to.
+BENCH_OUT = build/bench
 bench: release
-	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec physics drawing
-	build/release/bench/frame_loop
-	build/release/bench/scene_load
-	build/release/bench/nrbf_codec
-	build/release/bench/physics
-	build/release/bench/drawing
+	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec prefs_flush physics drawing
+	mkdir -p $(BENCH_OUT)
+	build/release/bench/frame_loop --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+	  --benchmark_out=$(BENCH_OUT)/frame_loop.json --benchmark_out_format=json
+	for b in scene_load nrbf_codec prefs_flush physics drawing; do \
+	  build/release/bench/$$b --benchmark_out=$(BENCH_OUT)/$$b.json --benchmark_out_format=json || exit 1; \
+	done
+	python3 bench/summary $(BENCH_OUT)
 
 # The README's pictures, drawn offscreen by the play command on fresh data.
 SHOTS = docs/screenshots

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's scene object: the object itself, its transform and the
 // engine-side state of each of its components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,6 @@ struct ComponentRecord {
   host::RigidBody* body = nullptr;      // the component, when it is a rigid body
   uint64_t id = 0;                      // unique for the run
   bool created = false;                 // onCreate has run
-  bool firstFrameDone = false;
   bool live = false;  // enabled and active in hierarchy: onEnable ran, onDisable not since
   // Physics bookkeeping, valid in the step numbered `physicsStep`: for a body,
   // where the step left its object; for a solid collider, the object that
@@ -34,6 +34,8 @@ struct ComponentRecord {
   uint64_t placement = 0;  // a collider: the last placement of colliders that took it in
   host::Vec3 leftAt{0, 0, 0};
   host::Quat leftTurned{1, 0, 0, 0};
+  // Scripts: where the world keeps its compact frame state (live, started).
+  uint32_t state = UINT32_MAX;
 };
 
 class EngineObject final : public host::SceneObject, public host::Transform {

@@ -30,7 +30,7 @@ void World::animationUpdate() {
     auto& object = static_cast<EngineObject&>(animator->object());
     std::vector<host::Ref<host::Component>> scripts;
     for (auto& r : object.records())
-      if (r->script && r->live && r->firstFrameDone) scripts.emplace_back(r->component.get());
+      if (r->script && r->live && started(*r)) scripts.emplace_back(r->component.get());
     for (auto& ref : scripts)
       if (ComponentRecord* r = ref && animator && object.activeInHierarchy() ? recordOf(*ref) : nullptr; r && r->live)
         call(*r, "onAnimatorMove", [](host::SceneScript& s) { s.onAnimatorMove(); });

@@ -254,7 +254,7 @@ bool World::cast(host::Vec3 origin, float radius, host::Vec3 direction, float ma
   const float length = glm::length(direction);
   if (!isFinite(origin) || !(length > 0) || !std::isfinite(length)) return false;
   if (physicsDirty_) {
-    scriptOrder();
+    dispatchLists();
     placeColliders();
     triggers_.place(colliderStates_);
     physicsDirty_ = false;

@@ -30,7 +30,7 @@ class ObjectParser {
     if (!j.contains("name")) report_.add(where, "missing required member `name` (a string)");
 
     for (const auto& [key, v] : j.items()) {
-      const auto wrong = [&](const std::string& expected) {
+      const auto wrong = [&, &key = key, &v = v](const std::string& expected) {
         report_.add(where, fmt::format("`{}` must be {}, found {}", key, expected, describeJson(v)));
       };
       if (key == "name") {
