@@ -118,6 +118,9 @@ class EngineObject final : public host::SceneObject, public host::Transform {
 // Names from the root down, joined with "/".
 std::string pathOf(const EngineObject& object);
 
+// Whether the object or one of its ancestors holds a Canvas (it is part of a user interface).
+bool underCanvas(const EngineObject& object);
+
 // Visits the object and its descendants depth first, in child order.
 template <class F>
 void visitTree(EngineObject& root, F&& f) {

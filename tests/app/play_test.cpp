@@ -27,7 +27,7 @@ constexpr const char* kScene = R"({"name": "%NAME%", "objects": [
       {"type": "Image", "color": %COLOUR%},
       {"type": "Button"}%LABEL%]}]}]})";
 
-constexpr engine::Rgba kClear{48, 77, 120, 255};  // the camera's default background
+constexpr engine::Rgba kClear{48, 80, 120, 255};  // the camera's default background
 
 struct Play : ::testing::Test {
   Play() {

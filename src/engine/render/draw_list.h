@@ -50,7 +50,7 @@ struct TextDraw {
 };
 
 struct DrawList {
-  host::Vec4 clearColour{0.19f, 0.30f, 0.47f, 1};
+  host::Vec4 clearColour{0.1875f, 0.3125f, 0.46875f, 1};
   // The main camera's view and projection; without it no mesh is drawn.
   std::optional<glm::mat4> viewProjection;
   host::Vec3 lightDirection = glm::normalize(host::Vec3(-0.4f, -1.0f, 0.6f));  // where the light shines to

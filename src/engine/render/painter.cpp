@@ -50,17 +50,16 @@ class Rasteriser {
   }
 
   void line(Vec4 a, Vec4 b, Rgba colour) {
-    std::array<ClipVertex, 3> ends{{{a, {}}, {b, {}}, {b, {}}}};
     const float da = a.z + a.w, db = b.z + b.w;
-    if (da < 0 && db < 0) return;
-    if (da < 0) ends[0].clip = a + (b - a) * (da / (da - db));
-    if (db < 0) ends[1].clip = b + (a - b) * (db / (db - da));
-    const Vec3 p = toScreen(ends[0].clip), q = toScreen(ends[1].clip);
+    if (!(da >= 0 || db >= 0)) return;  // behind the near plane (or not a number)
+    const Vec4 from = da < 0 ? a + (b - a) * (da / (da - db)) : a;
+    const Vec4 to = db < 0 ? b + (a - b) * (db / (db - da)) : b;
+    const Vec3 p = toScreen(from), q = toScreen(to);
     const float steps = std::ceil(std::max(std::abs(q.x - p.x), std::abs(q.y - p.y)));
-    if (steps > 20000) return;  // nearly on the camera: not worth drawing
+    if (!(steps <= 20000)) return;  // nearly on the camera: not worth drawing
     for (float i = 0; i <= steps; ++i) {
       const float s = steps == 0 ? 0 : i / steps;
-      plot(static_cast<int32_t>(p.x + (q.x - p.x) * s), static_cast<int32_t>(p.y + (q.y - p.y) * s), colour);
+      plot(p.x + (q.x - p.x) * s, p.y + (q.y - p.y) * s, colour);
     }
   }
 
@@ -71,8 +70,9 @@ class Rasteriser {
     return {(c.x / w * 0.5f + 0.5f) * static_cast<float>(t_.width()), (0.5f - c.y / w * 0.5f) * static_cast<float>(t_.height()), c.z / w};
   }
 
-  void plot(int32_t x, int32_t y, Rgba c) {
-    if (x >= 0 && y >= 0 && x < t_.width() && y < t_.height()) t_.at(x, y) = c;
+  void plot(float x, float y, Rgba c) {
+    if (x >= 0 && y >= 0 && x < static_cast<float>(t_.width()) && y < static_cast<float>(t_.height()))
+      t_.at(static_cast<int32_t>(x), static_cast<int32_t>(y)) = c;
   }
 
   void screenTriangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture, bool cullBack) {
@@ -83,13 +83,15 @@ class Rasteriser {
       invW[i] = 1.0f / (v[i].clip.w == 0 ? 1e-6f : v[i].clip.w);
     }
     const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
-    if (std::abs(area) < 1e-8f) return;
+    if (!(std::abs(area) >= 1e-8f)) return;  // no area, or not a number (a shape scaled to nothing)
     // A face turned to the camera has a positive area here (y runs down the screen).
     if (cullBack && area < 0) return;
-    const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
-    const int32_t x1 = std::min(t_.width() - 1, static_cast<int32_t>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
-    const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
-    const int32_t y1 = std::min(t_.height() - 1, static_cast<int32_t>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+    // The box around the triangle, cut to the picture before it becomes whole numbers.
+    const auto within = [](float v, int32_t size) { return static_cast<int32_t>(std::clamp(v, 0.0f, static_cast<float>(size - 1))); };
+    const int32_t x0 = within(std::floor(std::min({p[0].x, p[1].x, p[2].x})), t_.width());
+    const int32_t x1 = within(std::ceil(std::max({p[0].x, p[1].x, p[2].x})), t_.width());
+    const int32_t y0 = within(std::floor(std::min({p[0].y, p[1].y, p[2].y})), t_.height());
+    const int32_t y1 = within(std::ceil(std::max({p[0].y, p[1].y, p[2].y})), t_.height());
     const Rgba flat = toRgba(colour);
     // Edge functions are linear in x: step them along each row.
     const float invArea = 1.0f / area;
@@ -148,7 +150,8 @@ void fillRect(PixelBuffer& t, Vec2 scale, const RectDraw& r) {
 void drawText(PixelBuffer& t, Vec2 scale, const TextDraw& d, TextRenderer& text) {
   const float boxHeight = d.size.y * scale.y;
   const float size = d.fontSize > 0 ? d.fontSize * scale.y : std::min(boxHeight * 0.6f, 28.0f * scale.y);
-  const TextMask mask = text.render(d.text, std::max(1, static_cast<int32_t>(std::lround(size))));
+  if (!(size >= 1)) return;
+  const TextMask mask = text.render(d.text, static_cast<int32_t>(std::lround(std::min(size, 512.0f))));
   if (mask.width == 0) return;
   const PixelBox box = toPixels(t, scale, d.min, d.size);
   const int32_t left = d.align == TextDraw::Align::Centre ? box.x0 + (box.x1 - box.x0 - mask.width) / 2

@@ -15,9 +15,9 @@ struct Rgba {
   bool operator==(const Rgba&) const = default;
 };
 
-// A colour of floats from 0 to 1 as bytes (clamped, rounded).
+// A colour of floats from 0 to 1 as bytes (clamped, rounded; not a number is 0).
 inline Rgba toRgba(host::Vec4 c) {
-  const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  const auto byte = [](float v) { return static_cast<uint8_t>(v > 0 ? (v < 1 ? v * 255.0f + 0.5f : 255.0f) : 0.0f); };
   return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 

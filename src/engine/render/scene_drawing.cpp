@@ -110,12 +110,6 @@ void renderers(World& world, EngineObject& o, const SceneDrawOptions& options, D
   }
 }
 
-bool underCanvas(const EngineObject& o) {
-  for (const EngineObject* p = &o; p; p = p->parentObject())
-    if (p->component<host::Canvas>()) return true;
-  return false;
-}
-
 Vec4 shade(Vec4 c, float by) { return {Vec3(c) * by, c.a}; }
 
 void sliderShape(std::vector<std::variant<RectDraw, TextDraw>>& out, const host::RectTransform::Rect& r, float fraction) {

@@ -25,16 +25,16 @@ void VoiceMixer::mix(float* out, size_t frames) {
 }
 
 Samples readWav(const std::filesystem::path& file, int rate, std::string& error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec source;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+  if (!SDL_LoadWAV(file.c_str(), &source, &data, &length)) {
     error = "cannot read the sound " + file.string() + ": " + SDL_GetError();
     return {};
   }
   SDL_AudioCVT cvt;
   Samples out;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, rate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_F32SYS, 2, rate) < 0) {
     error = "cannot convert the sound " + file.string() + ": " + SDL_GetError();
   } else {
     std::vector<Uint8> buffer(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));

@@ -106,6 +106,24 @@ TEST(Painter, OnlyTheOutsideOfAClosedShapeIsDrawn) {
   EXPECT_EQ(p.at(5, 5), engine::toRgba(list.clearColour));
 }
 
+TEST(Painter, ShapesScaledToNothingOrFarOffDrawNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const glm::mat4 models[] = {glm::scale(glm::mat4(1), glm::vec3(0)), glm::mat4(nan),
+                              glm::translate(glm::mat4(1), glm::vec3(1e30f, 0, 0)),
+                              glm::scale(glm::mat4(1), glm::vec3(1e30f))};
+  for (bool orthographic : {true, false})
+    for (const glm::mat4& model : models) {
+      DrawList list;
+      list.viewProjection = camera(orthographic);
+      MeshDraw m = cube({0, 0, 0}, {1, 0, 0, 1}, 1, true);
+      m.model = model;
+      list.meshes = {m};
+      list.lines = {{glm::vec3(model[3]), glm::vec3(0), {0, 1, 0, 1}}};
+      const PixelBuffer p = painted(list);
+      EXPECT_NE(p.at(5, 5), (Rgba{255, 0, 0, 255}));  // never painted with the shape's colour in a corner
+    }
+}
+
 TEST(Painter, OverlayIsLaidOutOnTheCanvasAndScaledToThePicture) {
   DrawList list;
   list.canvasSize = {200, 100};
