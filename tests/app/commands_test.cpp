@@ -42,6 +42,10 @@ TEST_F(Commands, ScenariosThatMustFailDoFailWithFrameAndReason) {
       {"missing_line.json", "FAIL missing_line: frame 1: steps[1].expect.log: expected the line \"info: never written\""},
       {"wrong_pref.json", "FAIL wrong_pref: frame 0: steps[0].expect.pref: expected \"count\" = int 1, found float 1"},
       {"malformed.json", "steps[0]: unknown step {\"prss\":\"Z\"}"},
+      {"wrong_rotation.json",
+       "FAIL wrong_rotation: frame 0: steps[0].expect.rotation: expected \"Door\" [0,10,0] within 1°, found [0.0,0.0,0.0] (10° away)"},
+      {"wrong_parent.json", "FAIL wrong_parent: frame 0: steps[1].expect.parent: expected \"Door\" under \"Controls\", found it under no parent"},
+      {"move_without_velocity.json", "steps[0]: `move` needs `velocity` [x, y, z] in units per second"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
