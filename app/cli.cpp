@@ -29,6 +29,7 @@ int runCli(int argc, char** argv, const host::ScriptRegistry& registry) {
   runCmd->add_option("--data-dir", run.dataDir, "Persistent data directory");
   runCmd->add_option("--scenario", run.scenario, "Play this scenario's steps");
   runCmd->add_flag("--summary", run.summary, "Print the stored preferences and the application state at the end");
+  runCmd->add_flag("--rays", run.rays, "Print every debug ray the scripts draw");
 
   std::filesystem::path checkProject;
   auto* checkCmd = cli.add_subcommand("check", "Report every problem in a project's files");

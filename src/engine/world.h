@@ -33,6 +33,7 @@ struct WorldOptions {
   std::string dataDir;
   GameLog* log = nullptr;
   std::function<void(const std::string&)> note;  // the engine's own notes
+  std::function<void(const host::DebugRay&)> debugRay;  // each ray a script draws, as it is drawn
   host::SaveFiles* saveFiles = nullptr;
   host::AdNetwork* ads = nullptr;
   // Deliver what arrived between frames (advertising callbacks and the like),

@@ -80,7 +80,7 @@ void World::stepBodies() {
     in.useGravity = body.useGravity;
     in.kinematic = body.isKinematic;
     in.layer = o.layer();
-    in.teleport = r->physicsStep + 1 != physicsSteps_ || r->leftAt != in.position || r->leftTurned != in.rotation;
+    in.teleport = r->stepSeen + 1 != physicsSteps_ || r->leftAt != in.position || r->leftTurned != in.rotation;
     o.bodyStep = physicsSteps_;
     o.bodyIndex = static_cast<uint32_t>(bodyInputs_.size());
     bodyInputs_.push_back(in);
@@ -99,7 +99,7 @@ void World::stepBodies() {
     auto& o = static_cast<EngineObject&>(r->collider->object());
     EngineObject* owner = &o;
     while (owner && owner->bodyStep != physicsSteps_) owner = owner->parentObject();
-    r->physicsStep = physicsSteps_;
+    r->stepSeen = physicsSteps_;
     if (owner) {
       const size_t index = owner->bodyIndex;
       const BodyInput& body = bodyInputs_[index];
@@ -148,7 +148,7 @@ void World::stepBodies() {
         body.assignVelocity(in.velocity);
       }
     }
-    bodyRecords_[i]->physicsStep = physicsSteps_;
+    bodyRecords_[i]->stepSeen = physicsSteps_;
     bodyRecords_[i]->leftAt = o.position();
     bodyRecords_[i]->leftTurned = o.rotation();
   }
@@ -300,6 +300,7 @@ void World::PhysicsService::setVelocity(host::RigidBody& body, host::Vec3 veloci
 
 void World::PhysicsService::drawRay(host::Vec3 origin, host::Vec3 direction, host::Vec4 color) {
   world_.debugRays_.push_back({origin, direction, color});
+  if (world_.options_.debugRay) world_.options_.debugRay(world_.debugRays_.back());
 }
 
 }  // namespace engine
