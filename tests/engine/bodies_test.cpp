@@ -164,6 +164,19 @@ TEST_F(Bodies, AKinematicBodyFollowsTheParentThatCarriesIt) {
   expectNear(rigidBody("Carrier/Plank").velocity(), {0, 0, 0});
 }
 
+TEST_F(Bodies, AMovingKinematicBodyCarriesWhatRestsOnIt) {
+  start({scene("S", {at(object("Plank", {body({{"isKinematic", true}}), box({10, 0.2f, 10})}), {0, -0.1f, 0}),
+                     at(object("Crate", {body(), box()}), {0, 0.5f, 0})})});
+  frames(30);  // settles
+  const float before = at("Crate").position().x;
+  for (int i = 0; i < 60; ++i) {
+    at("Plank").translate({1.0f / 60, 0, 0}, host::Space::World);
+    frames(1);
+  }
+  EXPECT_GT(at("Crate").position().x - before, 0.5f);  // friction takes it along at up to 1 unit per second
+  EXPECT_NEAR(at("Crate").position().y, 0.5f, 0.02f);
+}
+
 TEST_F(Bodies, LayersSetApartPassThroughEachOtherAndRaiseNoTriggers) {
   ignored = {{0, 8}};
   auto zone = at(object("Zone", {sphere(0.5f, true), component("Recorder", {{"label", "zone"}})}), {0, -3, 0});

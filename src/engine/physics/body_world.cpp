@@ -161,7 +161,9 @@ struct BodyWorld::Impl {
         b.body->setCollisionShape(b.shape.get());
       }
       if (reconfigure || b.layer != in.layer) configure(b, in);
-      if (in.fixed || in.kinematic || in.teleport) place(b, in, !in.kinematic || in.teleport);
+      // A kinematic body keeps its last pose as the start of the move, so that Bullet
+      // gives it the velocity of that move.
+      if (in.fixed || in.kinematic || in.teleport) place(b, in, !in.kinematic);
       if (reenter) world.addRigidBody(b.body.get());
     }
     if (!in.fixed) {
