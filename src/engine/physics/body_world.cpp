@@ -6,14 +6,12 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/physics/bullet_math.h"
 #include "engine/physics/layer_matrix.h"
 
 namespace engine {
 namespace {
 
-btVector3 toBullet(host::Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion toBullet(host::Quat q) { return {q.x, q.y, q.z, q.w}; }
-host::Vec3 fromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 bool near(host::Vec3 a, host::Vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), host::Vec3(1e-5f))); }
 
