@@ -227,6 +227,7 @@ class World final : public host::Scenes {
   std::vector<BodyPart> bodyParts_;
   std::vector<std::pair<size_t, BodyPart>> ownedParts_;
   std::vector<BodyInput> fixedInputs_;
+  std::vector<BodyPart> fixedParts_;
   std::vector<ComponentRecord*> eventScripts_;
   host::Collision collision_;
   std::vector<std::pair<uint64_t, uint64_t>> touching_;  // collider pairs in contact, sorted

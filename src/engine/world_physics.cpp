@@ -89,8 +89,10 @@ void World::stepBodies() {
 
   std::vector<std::pair<size_t, BodyPart>>& owned = ownedParts_;
   std::vector<BodyInput>& fixed = fixedInputs_;
+  std::vector<BodyPart>& fixedParts = fixedParts_;
   owned.clear();
   fixed.clear();
+  fixedParts.clear();
   for (ComponentRecord* r : colliderOrder_) {
     if (r->collider->isTrigger) continue;
     const std::optional<ColliderState> state = stateOf(*r);
@@ -114,23 +116,24 @@ void World::stepBodies() {
       in.rotation = geometry->rotation;
       in.fixed = true;
       in.layer = state->layer;
-      in.firstPart = static_cast<uint32_t>(fixed.size());  // into the fixed parts, offset below
+      in.firstPart = static_cast<uint32_t>(fixedParts.size());  // into the fixed parts, offset below
       in.partCount = 1;
       fixed.push_back(in);
-      owned.emplace_back(SIZE_MAX, BodyPart{r->id, geometry->shape, host::Vec3(0), host::Quat(1, 0, 0, 0)});
+      fixedParts.push_back(BodyPart{r->id, geometry->shape, host::Vec3(0), host::Quat(1, 0, 0, 0)});
       r->contactOwner = &o;
     }
   }
-  std::stable_sort(owned.begin(), owned.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  // Usually in order already: a body's colliders come after it in scene order.
+  const auto byBody = [](const auto& l, const auto& r) { return l.first < r.first; };
+  if (!std::is_sorted(owned.begin(), owned.end(), byBody)) std::stable_sort(owned.begin(), owned.end(), byBody);
   for (const auto& [index, part] : owned) {
-    if (index != SIZE_MAX) {
-      BodyInput& body = bodyInputs_[index];
-      if (body.partCount == 0) body.firstPart = static_cast<uint32_t>(bodyParts_.size());
-      ++body.partCount;
-    }
+    BodyInput& body = bodyInputs_[index];
+    if (body.partCount == 0) body.firstPart = static_cast<uint32_t>(bodyParts_.size());
+    ++body.partCount;
     bodyParts_.push_back(part);
   }
-  const uint32_t fixedStart = static_cast<uint32_t>(bodyParts_.size() - fixed.size());
+  const uint32_t fixedStart = static_cast<uint32_t>(bodyParts_.size());
+  bodyParts_.insert(bodyParts_.end(), fixedParts.begin(), fixedParts.end());
   for (BodyInput& in : fixed) {
     in.firstPart += fixedStart;
     bodyInputs_.push_back(in);

@@ -208,8 +208,9 @@ struct BodyWorld::Impl {
         contact.points.push_back({point, normal});
       }
     }
-    std::sort(contacts.begin(), contacts.begin() + static_cast<std::ptrdiff_t>(contactCount),
-              [](const BodyContact& l, const BodyContact& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; });
+    const auto byIds = [](const BodyContact& l, const BodyContact& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; };
+    const auto end = contacts.begin() + static_cast<std::ptrdiff_t>(contactCount);
+    if (!std::is_sorted(contacts.begin(), end, byIds)) std::sort(contacts.begin(), end, byIds);
   }
 };
 
