@@ -181,7 +181,8 @@ void World::deliverTriggerEvents(const std::vector<TriggerEvent>& events) {
   for (const TriggerEvent& ev : events) {
     ComponentRecord* a = colliderById(ev.a);
     ComponentRecord* b = colliderById(ev.b);
-    if (&a->component->object() == &b->component->object()) continue;
+    // A cast in an earlier callback places the colliders again, without those switched off since.
+    if (!a || !b || &a->component->object() == &b->component->object()) continue;
     const bool enter = ev.kind == TriggerEvent::Kind::Enter;
     const char* moment = enter ? "onTriggerEnter" : "onTriggerExit";
     // Each side hears about the other side's collider.

@@ -41,6 +41,18 @@ class Probe : public host::SceneScript {
   }
 };
 
+// On a trigger enter: switches off the collider of `victim` and casts a ray.
+class Disabler : public host::SceneScript {
+ public:
+  host::Ref<host::SceneObject> victim;
+  void onTriggerEnter(host::Collider& other) override {
+    log().info("enter " + other.object().name());
+    if (victim) victim->component<host::Collider>()->setEnabled(false);
+    host::RaycastHit hit;
+    physics().raycast({0, 10, 0}, {0, -1, 0}, 20, -1, hit);
+  }
+};
+
 void expectNear(host::Vec3 a, host::Vec3 b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
@@ -51,6 +63,7 @@ class Bodies : public WorldFixture {
  protected:
   Bodies() {
     registry.add<Probe>("Probe").field("destroyOnEnter", &Probe::destroyOnEnter).field("logEvents", &Probe::logEvents);
+    registry.add<Disabler>("Disabler").field("victim", &Disabler::victim);
   }
   void configure(engine::WorldOptions& o) override { o.project.ignoredLayerPairs = ignored; }
   std::vector<std::pair<int32_t, int32_t>> ignored;
@@ -289,6 +302,17 @@ TEST_F(Bodies, AnObjectDestroyedInACallbackHearsNothingMore) {
   EXPECT_TRUE(world->findPath("Ball") == nullptr);
   // The first probe heard the enter; nothing reached the second, nor any stay on either side.
   EXPECT_EQ(lines(), (std::vector<std::string>{"info: Floor enter Ball", "info: Ball enter Floor"}));
+}
+
+TEST_F(Bodies, AColliderSwitchedOffByAnEarlierCallbackOfTheStepHearsNothing) {
+  auto zone = object("Zone", {sphere(1, true), component("Disabler", {{"victim", {{"ref", "Second"}}}})});
+  start({scene("S", {zone, at(object("First", {sphere()}), {9, 0, 0}), at(object("Second", {sphere()}), {-9, 0, 0})})});
+  frames(1);
+  lines();
+  at("First").setPosition({0.5f, 0, 0});
+  at("Second").setPosition({-0.5f, 0, 0});
+  frames(1);
+  EXPECT_EQ(lines(), std::vector<std::string>{"info: enter First"});
 }
 
 TEST_F(Bodies, ValuesThatAreNotNumbersAreRefused) {
