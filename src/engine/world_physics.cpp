@@ -238,7 +238,9 @@ void World::deliverCollisionEvents() {
   const auto both = [&](uint64_t a, uint64_t b, const BodyContact* contact, Moment moment) {
     ComponentRecord* ra = colliderById(a);
     ComponentRecord* rb = colliderById(b);
-    if (!ra || !rb || ra->contactOwner == rb->contactOwner) return;
+    // Only colliders that took part in this step as solid ones have an owner now.
+    if (!ra || !rb || ra->stepSeen != physicsSteps_ || rb->stepSeen != physicsSteps_) return;
+    if (ra->contactOwner == rb->contactOwner) return;
     deliver(*ra, *rb, contact, 1.0f, moment);
     deliver(*rb, *ra, contact, -1.0f, moment);
   };
