@@ -254,6 +254,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CastCase{"LineTooShort", CastCase::Line, {0, 0, -30}, -1, nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Bodies, CastsLeaveOutACapsuleTheyStartInside) {
+  // The capsule spans y -1 to 1, its caps centred at y ±0.5.
+  start({scene("S", {object("Pill", {component("CapsuleCollider", {{"radius", 0.5f}, {"height", 2}})}),
+                     at(object("Wall", {box({4, 4, 1})}), {0, 0, 5})})});
+  host::RaycastHit hit;
+  ASSERT_TRUE(physics().raycast({0, 0.8f, 0}, {0, 0, 1}, 10, -1, hit));  // inside the upper cap
+  EXPECT_EQ(hit.collider->object().name(), "Wall");
+  ASSERT_TRUE(physics().raycast({0, 1.2f, 0}, {0, -1, 0}, 10, -1, hit));  // just above it
+  EXPECT_EQ(hit.collider->object().name(), "Pill");
+  EXPECT_NEAR(hit.distance, 0.2f, 1e-3);
+  ASSERT_TRUE(physics().sphereCast({0, 0, -0.7f}, 0.3f, {0, 0, 1}, 10, -1, hit));  // overlaps the capsule's side
+  EXPECT_EQ(hit.collider->object().name(), "Wall");
+}
+
 TEST_F(Bodies, CastsSeeObjectsMovedSinceTheLastStep) {
   start({scene("S", {at(object("Near", {box()}), {0, 0, 5})})});
   frames(1);
