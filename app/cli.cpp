@@ -42,6 +42,7 @@ int runCli(int argc, char** argv, const host::ScriptRegistry& registry) {
   runCmd->add_option("--data-dir", run.dataDir, "Persistent data directory");
   runCmd->add_option("--scenario", run.scenario, "Play this scenario's steps");
   runCmd->add_flag("--summary", run.summary, "Print the stored preferences and the application state at the end");
+  runCmd->add_flag("--rays", run.rays, "Print every debug ray the scripts draw");
 
   PlayArgs play;
   std::string playSize;

@@ -25,6 +25,7 @@ struct RunArgs {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> scenario;
   bool summary = false;  // print the stored state and the application state at the end
+  bool rays = false;     // print each debug ray a script draws
 };
 
 struct PlayArgs {

@@ -12,6 +12,10 @@ namespace app {
 namespace {
 void printLine(const engine::LogLine& line) { std::cout << line.formatted() << '\n' << std::flush; }
 void printNote(const std::string& note) { std::cerr << "note: " << note << '\n'; }
+void printRay(const host::DebugRay& r) {
+  std::cerr << fmt::format("ray: from ({}, {}, {}) along ({}, {}, {}), color ({}, {}, {}, {})\n", r.origin.x, r.origin.y,
+                           r.origin.z, r.direction.x, r.direction.y, r.direction.z, r.color.r, r.color.g, r.color.b, r.color.a);
+}
 void printProblems(const std::vector<engine::Diagnostic>& problems) {
   for (auto& p : problems) std::cerr << "error: " << p.formatted() << '\n';
 }
@@ -74,6 +78,7 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
     play.temporaryDataDir = false;  // a played run keeps its data like a normal run
     play.echo = printLine;
     play.note = printNote;
+    if (args.rays) play.debugRay = printRay;
     play.stopAtFirstFailure = false;
     play.maxFrames = args.frames;
     play.atEnd = [&](engine::Session& session) {
@@ -85,7 +90,8 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
     return outcome.passed ? 0 : 1;
   }
 
-  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote});
+  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote,
+                                       args.rays ? printRay : std::function<void(const host::DebugRay&)>()});
   if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&opened)) {
     printProblems(*problems);
     return 1;

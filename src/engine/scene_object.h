@@ -26,10 +26,10 @@ struct ComponentRecord {
   uint64_t id = 0;                      // unique for the run
   bool created = false;                 // onCreate has run
   bool live = false;  // enabled and active in hierarchy: onEnable ran, onDisable not since
-  // Physics bookkeeping, valid in the step numbered `physicsStep`: for a body,
+  // Physics bookkeeping, valid in the physics step numbered `stepSeen`: for a body,
   // where the step left its object; for a solid collider, the object that
   // hears of its contacts.
-  uint64_t physicsStep = 0;
+  uint64_t stepSeen = 0;
   EngineObject* contactOwner = nullptr;
   uint64_t placement = 0;  // a collider: the last placement of colliders that took it in
   host::Vec3 leftAt{0, 0, 0};

@@ -37,6 +37,7 @@ struct WorldOptions {
   std::string dataDir;
   GameLog* log = nullptr;
   std::function<void(const std::string&)> note;  // the engine's own notes
+  std::function<void(const host::DebugRay&)> debugRay;  // each ray a script draws, as it is drawn
   host::SaveFiles* saveFiles = nullptr;
   host::AdNetwork* ads = nullptr;
   // Deliver what arrived between frames (advertising callbacks and the like),
@@ -258,6 +259,7 @@ class World final : public host::Scenes {
   std::vector<BodyPart> bodyParts_;
   std::vector<std::pair<size_t, BodyPart>> ownedParts_;
   std::vector<BodyInput> fixedInputs_;
+  std::vector<BodyPart> fixedParts_;
   std::vector<ComponentRecord*> eventScripts_;
   host::Collision collision_;
   std::vector<std::pair<uint64_t, uint64_t>> touching_;  // collider pairs in contact, sorted

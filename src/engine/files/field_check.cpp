@@ -45,6 +45,13 @@ std::string expectedForm(const host::FieldType& type, FieldKind kind) {
 
 namespace {
 
+// Reports a vector that is not one, or one with a number beyond floats.
+template <class Expect>
+void expectVector(const Json& v, const Expect& expect, const std::string& form) {
+  if (holdsNumberBeyondFloats(v)) expect(form, ", with a number out of the 32-bit float range");
+  else expect(form);
+}
+
 class ValueCheck {
  public:
   ValueCheck(CheckContext& context, const Reporter& report) : context_(context), report_(report) {}
@@ -77,17 +84,17 @@ class ValueCheck {
         return;
       case FieldKind::Vec2: {
         host::Vec2 out;
-        if (!readVector<2>(v, out)) expect(expectedForm(type, kind));
+        if (!readVector<2>(v, out)) expectVector(v, expect, expectedForm(type, kind));
         return;
       }
       case FieldKind::Vec3: {
         host::Vec3 out;
-        if (!readVector<3>(v, out)) expect(expectedForm(type, kind));
+        if (!readVector<3>(v, out)) expectVector(v, expect, expectedForm(type, kind));
         return;
       }
       case FieldKind::Vec4: {
         host::Vec4 out;
-        if (!readVector<4>(v, out)) expect(expectedForm(type, kind));
+        if (!readVector<4>(v, out)) expectVector(v, expect, expectedForm(type, kind));
         return;
       }
       case FieldKind::Enum: {

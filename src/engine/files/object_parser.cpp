@@ -49,7 +49,11 @@ class ObjectParser {
         else wrong("true or false");
       } else if (key == "position" || key == "rotation" || key == "scale") {
         host::Vec3& target = key == "position" ? desc.position : key == "rotation" ? desc.rotation : desc.scale;
-        if (!readVector<3>(v, target)) wrong("an array of 3 numbers");
+        const bool read = readVector<3>(v, target);
+        if (!read && holdsNumberBeyondFloats(v))
+          report_.add(where, fmt::format("`{}` holds a number out of the 32-bit float range", key));
+        else if (!read)
+          wrong("an array of 3 numbers");
       } else if (key == "components") {
         if (!v.is_array()) wrong("an array of components");
         else
