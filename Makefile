@@ -25,11 +25,11 @@ test: asan
 # every ratio the engine is held to.
 BENCH_OUT = build/bench
 bench: release
-	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec prefs_flush physics drawing
+	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec prefs_flush physics drawing rendering_pass
 	mkdir -p $(BENCH_OUT)
 	build/release/bench/frame_loop --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
 	  --benchmark_out=$(BENCH_OUT)/frame_loop.json --benchmark_out_format=json
-	for b in scene_load nrbf_codec prefs_flush physics drawing; do \
+	for b in scene_load nrbf_codec prefs_flush physics drawing rendering_pass; do \
 	  build/release/bench/$$b --benchmark_out=$(BENCH_OUT)/$$b.json --benchmark_out_format=json || exit 1; \
 	done
 	python3 bench/summary $(BENCH_OUT)

@@ -25,7 +25,7 @@ void printNote(const std::string& note) { std::cerr << "note: " << note << '\n';
 
 std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::ScriptRegistry& registry) {
   const std::filesystem::path project = args.project.value_or(defaultProject());
-  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote});
+  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote, {}});
   if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&opened)) {
     for (auto& p : *problems) std::cerr << "error: " << p.formatted() << '\n';
     return nullptr;

@@ -19,7 +19,7 @@ class Level {
  public:
   Level() : dataDir_(std::filesystem::temp_directory_path() / ("ew-bench-draw-" + std::to_string(::getpid()))) {
     app::registerAll(registry_);
-    auto opened = engine::Session::open({std::filesystem::path(EW_SOURCE_DIR) / "game" / "project.json", dataDir_, &registry_, {}, {}});
+    auto opened = engine::Session::open({std::filesystem::path(EW_SOURCE_DIR) / "game" / "project.json", dataDir_, &registry_, {}, {}, {}});
     session_ = std::move(std::get<std::unique_ptr<engine::Session>>(opened));
     session_->world().start(*session_->world().sceneIndexOf("W1-L1"));
     std::string error;

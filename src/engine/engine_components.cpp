@@ -37,7 +37,9 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("backgroundColor", &host::Camera::backgroundColor);
   registry.add<host::ParticleSystem>("ParticleSystem", false)
       .field("duration", &host::ParticleSystem::duration)
+      .atLeast(0)
       .field("lifetime", &host::ParticleSystem::lifetime)
+      .atLeast(0)
       .field("looping", &host::ParticleSystem::looping);
   registry.add<EngineAnimator>("Animator", false)
       .field("controller", &host::Animator::controller)
@@ -45,6 +47,7 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("rightHand", &host::Animator::rightHand);
   registry.add<EngineCircularTimer>("CircularTimer", false)
       .field("duration", &host::CircularTimer::duration)
+      .atLeast(0)
       .field("paused", &host::CircularTimer::paused)
       .field("elapsed", &host::CircularTimer::elapsed)
       .field("afterImage", &host::CircularTimer::afterImage)

@@ -105,7 +105,7 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
 
   runMoment<host::Moment::AfterFrame>();
 
-  render_.draw(roots(), options_.project.screenSize);
+  renderingPass();
 
   runMoment<host::Moment::EndOfFrame>();
   routines_.resumeEndOfFrame();
@@ -207,6 +207,7 @@ std::shared_ptr<World::DispatchLists> World::dispatchLists() {
     auto lists = std::make_shared<DispatchLists>();
     colliderOrder_.clear();
     bodyOrder_.clear();
+    passOrders_ = {};
     for (EngineObject* root : roots())
       visitTree(*root, [&](EngineObject& o) {
         for (auto& r : o.records()) {
@@ -220,6 +221,7 @@ std::shared_ptr<World::DispatchLists> World::dispatchLists() {
           }
           if (r->collider) colliderOrder_.push_back(r.get());
           if (r->body) bodyOrder_.push_back(r.get());
+          passOrders_.note(*r);
         }
       });
     lists_ = std::move(lists);

@@ -208,6 +208,7 @@ class World final : public host::Scenes {
   void physicsStep();
   void clearHandGoals();
   void animationUpdate();
+  void renderingPass();
   ComponentRecord* recordOf(host::Component& component) const;
   void reportError(host::Component& where, const char* moment, std::exception_ptr error);
   void markOrderDirty() {
@@ -243,6 +244,11 @@ class World final : public host::Scenes {
   std::vector<uint32_t> freeStates_;
   // States of destroyed scripts: reused once no dispatch list names them.
   std::vector<uint32_t> retiredStates_;
+  // Animators, cameras and renderers in scene order, rebuilt with lists_.
+  struct PassOrders {
+    std::vector<ComponentRecord*> animators, cameras, renderers;
+    void note(ComponentRecord& r);
+  } passOrders_;
   bool orderDirty_ = true;
   std::vector<host::Ref<host::SceneObject>> pendingDestroy_;
   std::vector<host::Ref<host::Component>> pendingComponentDestroy_;

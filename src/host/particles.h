@@ -27,7 +27,7 @@ class ParticleSystem : public Component {
   // The same test, true when this system or any active one below it passes it.
   bool isAliveWithChildren() const {
     for (const auto& system : object().componentsInChildren<ParticleSystem>())
-      if (system->enabled() && system->isAlive()) return true;
+      if (system->isAlive()) return true;
     return false;
   }
 

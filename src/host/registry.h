@@ -36,6 +36,7 @@ struct FieldType {
   const char* assetMember = nullptr;     // for Asset: the member of the project's `assets`
   std::function<bool(const Referable&)> acceptsAsset;
   std::optional<FieldKind> bindingArgument;  // for Binding: the bound command's argument
+  std::optional<float> minimum;              // for Float: the least value scene data may give
 };
 
 struct FieldValue;
@@ -243,6 +244,12 @@ class ClassBuilder {
   ClassBuilder& binding(std::string name, CommandBinding Owner::*member, std::optional<FieldKind> argument) {
     field(std::move(name), member);
     d_.fields.back().type.bindingArgument = argument;
+    return *this;
+  }
+
+  // The field added last takes no value below `least` from scene data.
+  ClassBuilder& atLeast(float least) {
+    d_.fields.back().type.minimum = least;
     return *this;
   }
 

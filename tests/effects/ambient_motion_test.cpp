@@ -37,6 +37,7 @@ struct AxisCase {
   float distance;
   host::Vec3 far;
 };
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
 
 class SwayAxis : public AmbientMotion, public ::testing::WithParamInterface<AxisCase> {};
 

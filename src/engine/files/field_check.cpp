@@ -77,6 +77,7 @@ class ValueCheck {
         float f = 0;
         if (!v.is_number()) expect(expectedForm(type, kind));
         else if (!readFloat(v, f)) expect("a number", ", which is out of the 32-bit float range");
+        else if (type.minimum && f < *type.minimum) expect(fmt::format("a number of at least {}", *type.minimum));
         return;
       }
       case FieldKind::String:

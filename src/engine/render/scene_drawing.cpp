@@ -211,6 +211,8 @@ DrawList drawScene(World& world, const SceneDrawOptions& options) {
       for (host::Component* c : o.components())
         if (auto* collider = dynamic_cast<host::Collider*>(c); collider && collider->enabled()) colliderOutline(list.lines, *collider);
     });
+  if (options.colliders)
+    for (const host::DebugRay& ray : world.debugRays()) list.lines.push_back({ray.origin, ray.origin + ray.direction, ray.color});
   userInterface(world, list);
   if (options.ads) simulatedAds(*options.ads, list);
   return list;

@@ -27,7 +27,7 @@ class SpriteImages {
 
 struct SceneDrawOptions {
   host::Vec2 pictureSize{1280, 720};  // pixels of the picture, for the camera's aspect ratio
-  bool colliders = false;             // outline every collider
+  bool colliders = false;             // outline every collider and draw the debug rays
   const SimulatedAdNetwork* ads = nullptr;
   SpriteImages* images = nullptr;  // without it sprites draw as flat quads
 };

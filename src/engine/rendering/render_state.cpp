@@ -1,7 +1,6 @@
 #include "engine/rendering/render_state.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -35,22 +34,6 @@ std::optional<Box> localBounds(const host::Renderer& r) {
     case host::PrimitiveType::Quad: return Box{{-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}};
     default: return Box{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
   }
-}
-
-// The box's corners in the camera's frame (+z along the camera's forward axis).
-Box inCameraFrame(const Box& local, const EngineObject& object, const EngineObject& camera) {
-  const glm::mat4 toWorld = object.localToWorld();
-  const host::Quat toCamera = glm::inverse(camera.rotation());
-  const host::Vec3 eye = camera.position();
-  Box out{host::Vec3(INFINITY), host::Vec3(-INFINITY)};
-  for (int i = 0; i < 8; ++i) {
-    const host::Vec3 corner{i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
-                            i & 4 ? local.max.z : local.min.z};
-    const host::Vec3 p = toCamera * (host::Vec3(toWorld * host::Vec4(corner, 1)) - eye);
-    out.min = glm::min(out.min, p);
-    out.max = glm::max(out.max, p);
-  }
-  return out;
 }
 
 // An orthographic camera sees a box of ±halfWidth by ±orthographicSize; a
@@ -113,33 +96,48 @@ void RenderState::collect() {
   });
 }
 
-void RenderState::draw(const std::vector<EngineObject*>& roots, host::Vec2 screenSize) {
-  const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
-  std::vector<std::pair<const EngineObject*, host::Camera*>> cameras;
-  std::vector<std::pair<EngineObject*, host::Renderer*>> renderers;
-  for (EngineObject* root : roots)
-    visitTree(*root, [&](EngineObject& o) {
-      if (!o.activeInHierarchy()) return;
-      for (host::Component* c : o.components()) {
-        if (!c->enabled()) continue;
-        if (auto* camera = dynamic_cast<host::Camera*>(c)) cameras.emplace_back(&o, camera);
-        if (auto* renderer = dynamic_cast<host::Renderer*>(c)) renderers.emplace_back(&o, renderer);
-      }
-    });
-
+void RenderState::draw(const std::vector<host::Camera*>& cameras, const std::vector<host::Renderer*>& renderers,
+                       host::Vec2 screenSize) {
   for (auto& r : lastVisible_)
     if (r) r->setVisibleFlag(false);
   lastVisible_.clear();
   views_.clear();
-  for (auto [cameraObject, camera] : cameras) {
+  if (cameras.empty()) return;
+
+  const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
+  // Each renderer's outline as a centre and a linear map of its half extents
+  // into the world, once per pass.
+  struct Outline {
+    host::Renderer* renderer;
+    host::Vec3 centre;
+    glm::mat3 axes;  // the half extents along the columns
+  };
+  std::vector<Outline> outlines;
+  outlines.reserve(renderers.size());
+  for (host::Renderer* r : renderers)
+    if (const auto bounds = localBounds(*r)) {
+      const glm::mat4 toWorld = r->object().transform().localToWorld();
+      const host::Vec3 half = (bounds->max - bounds->min) * 0.5f;
+      const host::Vec3 centre = host::Vec3(toWorld * host::Vec4((bounds->max + bounds->min) * 0.5f, 1));
+      const glm::mat3 linear(toWorld);
+      outlines.push_back({r, centre, glm::mat3(linear[0] * half.x, linear[1] * half.y, linear[2] * half.z)});
+    }
+
+  for (host::Camera* camera : cameras) {
     CameraView view{host::Ref<host::Camera>(camera), {}};
-    for (auto [object, renderer] : renderers) {
-      const auto bounds = localBounds(*renderer);
-      if (!bounds || !sees(*camera, inCameraFrame(*bounds, *object, *cameraObject), aspect)) continue;
-      view.drawn.emplace_back(renderer);
-      if (!renderer->visible()) {
-        renderer->setVisibleFlag(true);
-        lastVisible_.emplace_back(renderer);
+    const host::Transform& eye = camera->object().transform();
+    const glm::mat3 toCamera = glm::mat3_cast(glm::inverse(eye.rotation()));
+    const host::Vec3 at = eye.position();
+    for (const Outline& o : outlines) {
+      // The exact bounding box of the outline in the camera's frame.
+      const host::Vec3 centre = toCamera * (o.centre - at);
+      const glm::mat3 axes = toCamera * o.axes;
+      const host::Vec3 reach = glm::abs(axes[0]) + glm::abs(axes[1]) + glm::abs(axes[2]);
+      if (!sees(*camera, Box{centre - reach, centre + reach}, aspect)) continue;
+      view.drawn.emplace_back(o.renderer);
+      if (!o.renderer->visible()) {
+        o.renderer->setVisibleFlag(true);
+        lastVisible_.emplace_back(o.renderer);
       }
     }
     views_.push_back(std::move(view));

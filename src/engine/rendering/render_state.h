@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/assets.h"
-#include "engine/scene_object.h"
 #include "engine/slot_pool.h"
 #include "host/rendering.h"
 
@@ -34,9 +33,10 @@ class RenderState final : public host::Rendering {
   // Frees copies whose destruction was asked for or whose renderer is gone.
   void collect();
 
-  // Every enabled camera on an active object draws the enabled renderers on
-  // active objects that it sees; each renderer's visible flag follows.
-  void draw(const std::vector<EngineObject*>& roots, host::Vec2 screenSize);
+  // Each camera draws the renderers it sees; each renderer's visible flag
+  // follows. Both lists hold the enabled ones on active objects, in scene order.
+  void draw(const std::vector<host::Camera*>& cameras, const std::vector<host::Renderer*>& renderers,
+            host::Vec2 screenSize);
   const std::vector<CameraView>& views() const { return views_; }
 
  private:

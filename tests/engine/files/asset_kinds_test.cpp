@@ -17,6 +17,11 @@ class Painter : public host::SceneScript {
   host::Ref<host::AudioClip> clip;
 };
 
+class Fuse : public host::SceneScript {
+ public:
+  float seconds = 1;
+};
+
 struct Case {
   const char* name;
   const char* assets;     // the project's `assets`
@@ -24,11 +29,13 @@ struct Case {
   const char* where;      // expected place of the single problem; empty for none
   const char* words;      // expected in it
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class AssetKinds : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     registry.add<Painter>("Painter").field("sprite", &Painter::sprite).field("material", &Painter::material).field("clip", &Painter::clip);
+    registry.add<Fuse>("Fuse").field("seconds", &Fuse::seconds).atLeast(0);
   }
   host::ScriptRegistry registry;
   TempProject dir;
@@ -79,6 +86,8 @@ const Case kCases[] = {
      "assets.animatorControllers.C.states[1]", "listed more than once"},
     {"ControllerParameterText", R"({"animatorControllers": {"C": {"parameters": {"Move": "fast"}}}})", "",
      "assets.animatorControllers.C.parameters.Move", "expects a number"},
+    {"NegativeDuration", "{}", R"({"type": "Fuse", "seconds": -0.5})", "", "field `seconds` of Fuse expects a number of at least 0, found"},
+    {"ZeroDuration", "{}", R"({"type": "Fuse", "seconds": 0})", "", ""},
     {"MaterialNotAnObject", R"({"materials": {"Wall": 1}})", "", "assets.materials.Wall", "expects {\"vectors\""},
     {"ClipsByNameWithOrWithoutAFile", R"({"clips": ["beep", {"name": "jump", "file": "jump.wav"}]})",
      R"({"type": "Painter", "clip": "jump"})", "", ""},
