@@ -2,7 +2,7 @@
 # `make test` builds with sanitizers and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps demo test release asan bench clean
+.PHONY: deps demo test release asan bench screenshots clean
 
 deps:
 	@scripts/install-deps
@@ -21,13 +21,26 @@ demo: release
 test: asan
 	ctest --preset asan -j $(JOBS)
 
+# Each program also writes its results as JSON; the table at the end holds
+# every ratio the engine is held to.
+BENCH_OUT = build/bench
 bench: release
-	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec physics rendering_pass
-	build/release/bench/frame_loop
-	build/release/bench/scene_load
-	build/release/bench/nrbf_codec
-	build/release/bench/physics
-	build/release/bench/rendering_pass
+	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec prefs_flush physics drawing rendering_pass
+	mkdir -p $(BENCH_OUT)
+	build/release/bench/frame_loop --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+	  --benchmark_out=$(BENCH_OUT)/frame_loop.json --benchmark_out_format=json
+	for b in scene_load nrbf_codec prefs_flush physics drawing rendering_pass; do \
+	  build/release/bench/$$b --benchmark_out=$(BENCH_OUT)/$$b.json --benchmark_out_format=json || exit 1; \
+	done
+	python3 bench/summary $(BENCH_OUT)
+
+# The README's pictures, drawn offscreen by the play command on fresh data.
+SHOTS = docs/screenshots
+screenshots: release
+	rm -rf build/screenshot-data
+	build/release/app/eightworlds play --scene MainMenu --frames 2 --screenshot $(SHOTS)/main-menu.png --data-dir build/screenshot-data/menu
+	build/release/app/eightworlds play --scenario $(SHOTS)/level.json --frames 30 --screenshot $(SHOTS)/level.png --data-dir build/screenshot-data/level
+	build/release/app/eightworlds play --scenario $(SHOTS)/options.json --frames 4 --screenshot $(SHOTS)/options.png --data-dir build/screenshot-data/options
 
 clean:
 	rm -rf build

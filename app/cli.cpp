@@ -16,6 +16,19 @@ std::filesystem::path defaultProject() {
   return std::filesystem::path(EW_SOURCE_DIR) / "game" / "project.json";
 }
 
+std::optional<std::pair<int32_t, int32_t>> parseSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 == text.size()) return std::nullopt;
+  const auto number = [](const std::string& digits) -> std::optional<int32_t> {
+    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const int32_t n = std::stoi(digits);
+    return n >= 1 && n <= 8192 ? std::optional<int32_t>(n) : std::nullopt;
+  };
+  const auto w = number(text.substr(0, x)), h = number(text.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return std::pair{*w, *h};
+}
+
 int runCli(int argc, char** argv, const host::ScriptRegistry& registry) {
   CLI::App cli{"Eight Worlds: run, check and test game projects headless"};
   cli.require_subcommand(1);
@@ -29,6 +42,21 @@ int runCli(int argc, char** argv, const host::ScriptRegistry& registry) {
   runCmd->add_option("--data-dir", run.dataDir, "Persistent data directory");
   runCmd->add_option("--scenario", run.scenario, "Play this scenario's steps");
   runCmd->add_flag("--summary", run.summary, "Print the stored preferences and the application state at the end");
+  runCmd->add_flag("--rays", run.rays, "Print every debug ray the scripts draw");
+
+  PlayArgs play;
+  std::string playSize;
+  auto* playCmd = cli.add_subcommand("play", "Play a project in a window in real time, or draw one picture of it offscreen");
+  playCmd->add_option("project", play.project, "Project file (default: the bundled game/project.json)");
+  playCmd->add_option("--scene", play.scene, "Scene to start in, by name or index (default 0)");
+  playCmd->add_option("--data-dir", play.dataDir, "Persistent data directory");
+  playCmd->add_option("--size", playSize, "Picture size WxH in pixels (default: the project's screen)");
+  playCmd->add_option("--scenario", play.scenario, "With --screenshot: play this scenario's steps first");
+  playCmd->add_option("--screenshot", play.screenshot, "Draw the last frame offscreen into this PNG file; no window");
+  playCmd->add_option("--frames", play.frames, "With --screenshot: frames to run before the picture (default 1)")
+      ->check(CLI::PositiveNumber);
+  playCmd->add_flag("--colliders", play.colliders, "Outline every collider");
+  playCmd->add_option("--font", play.font, "TrueType font for text (default DejaVu Sans)");
 
   std::filesystem::path checkProject;
   auto* checkCmd = cli.add_subcommand("check", "Report every problem in a project's files");
@@ -65,6 +93,16 @@ int runCli(int argc, char** argv, const host::ScriptRegistry& registry) {
   }
 
   if (*runCmd) return runCommand(run, registry);
+  if (*playCmd) {
+    if (!playSize.empty()) {
+      play.size = parseSize(playSize);
+      if (!play.size) {
+        std::cerr << "error: --size " << playSize << ": expected WIDTHxHEIGHT, each from 1 to 8192, such as 1280x720\n";
+        return 2;
+      }
+    }
+    return playCommand(play, registry);
+  }
   if (*checkCmd) return checkCommand(checkProject, registry);
   if (*classesCmd) return classesCommand(registry, classesJson, std::cout);
   if (*testCmd) return testCommand(testPaths, registry);

@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/render/png_file.h"
 #include "host/registry.h"
+
+namespace engine {
+class World;
+}
 
 namespace app {
 
@@ -18,9 +25,29 @@ struct RunArgs {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> scenario;
   bool summary = false;  // print the stored state and the application state at the end
+  bool rays = false;     // print each debug ray a script draws
 };
 
+struct PlayArgs {
+  std::optional<std::filesystem::path> project;
+  std::optional<std::string> scene;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::pair<int32_t, int32_t>> size;  // the picture in pixels; default the project's screen
+  std::optional<std::filesystem::path> scenario;
+  std::optional<std::filesystem::path> screenshot;  // draw offscreen into this PNG file instead of a window
+  int64_t frames = 1;                               // with a screenshot: the frames run before it
+  bool colliders = false;                           // outline every collider
+  std::optional<std::filesystem::path> font;        // default DejaVu Sans
+};
+
+// `--scene`: a build index when it is one written plainly, else a scene name.
+nlohmann::json sceneArgument(const std::string& scene);
+// The scene a run starts in: 0, or `--scene` by name or index; empty when there is no such scene.
+std::optional<int32_t> startScene(const engine::World& world, const std::optional<std::string>& scene);
+
 int runCommand(const RunArgs& args, const host::ScriptRegistry& registry);
+// `write` replaces the screenshot file (a seam for tests; by default a write and a rename).
+int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, const engine::FileWriter& write = {});
 int checkCommand(const std::filesystem::path& project, const host::ScriptRegistry& registry);
 int classesCommand(const host::ScriptRegistry& registry, bool json, std::ostream& out);
 int testCommand(const std::vector<std::filesystem::path>& paths, const host::ScriptRegistry& registry);

@@ -12,11 +12,14 @@ namespace app {
 namespace {
 void printLine(const engine::LogLine& line) { std::cout << line.formatted() << '\n' << std::flush; }
 void printNote(const std::string& note) { std::cerr << "note: " << note << '\n'; }
+void printRay(const host::DebugRay& r) {
+  std::cerr << fmt::format("ray: from ({}, {}, {}) along ({}, {}, {}), color ({}, {}, {}, {})\n", r.origin.x, r.origin.y,
+                           r.origin.z, r.direction.x, r.direction.y, r.direction.z, r.color.r, r.color.g, r.color.b, r.color.a);
+}
 void printProblems(const std::vector<engine::Diagnostic>& problems) {
   for (auto& p : problems) std::cerr << "error: " << p.formatted() << '\n';
 }
 
-// `--scene`: a build index when it is one written plainly, else a scene name.
 std::optional<int32_t> sceneIndexArgument(const std::string& scene) {
   if (scene.empty() || scene.size() > 9 || scene.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   const int32_t index = std::stoi(scene);
@@ -44,6 +47,19 @@ void printSummary(engine::Session& session) {
 }
 }  // namespace
 
+nlohmann::json sceneArgument(const std::string& scene) {
+  const auto index = sceneIndexArgument(scene);
+  return index ? nlohmann::json(*index) : nlohmann::json(scene);
+}
+
+std::optional<int32_t> startScene(const engine::World& world, const std::optional<std::string>& scene) {
+  if (!scene) return 0;
+  const auto named = world.sceneIndexOf(*scene);
+  const int32_t start = named ? *named : sceneIndexArgument(*scene).value_or(-1);
+  if (start < 0 || start >= world.sceneCount()) return std::nullopt;
+  return start;
+}
+
 int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
   const std::filesystem::path project = args.project.value_or(defaultProject());
 
@@ -55,16 +71,14 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
     }
     auto& scenario = std::get<engine::Scenario>(parsed);
     if (args.project) scenario.project = *args.project;
-    if (args.scene) {
-      const auto index = sceneIndexArgument(*args.scene);
-      scenario.scene = index ? nlohmann::json(*index) : nlohmann::json(*args.scene);
-    }
+    if (args.scene) scenario.scene = sceneArgument(*args.scene);
     engine::PlayOptions play;
     play.registry = &registry;
     play.dataDir = args.dataDir;
     play.temporaryDataDir = false;  // a played run keeps its data like a normal run
     play.echo = printLine;
     play.note = printNote;
+    if (args.rays) play.debugRay = printRay;
     play.stopAtFirstFailure = false;
     play.maxFrames = args.frames;
     play.atEnd = [&](engine::Session& session) {
@@ -76,23 +90,20 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
     return outcome.passed ? 0 : 1;
   }
 
-  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote});
+  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote,
+                                       args.rays ? printRay : std::function<void(const host::DebugRay&)>()});
   if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&opened)) {
     printProblems(*problems);
     return 1;
   }
   engine::Session& session = *std::get<std::unique_ptr<engine::Session>>(opened);
   engine::World& world = session.world();
-  int32_t start = 0;
-  if (args.scene) {
-    const auto named = world.sceneIndexOf(*args.scene);
-    start = named ? *named : sceneIndexArgument(*args.scene).value_or(-1);
-    if (start < 0 || start >= world.sceneCount()) {
-      std::cerr << "error: " << project.string() << ": no scene \"" << *args.scene << "\" in the build's scene list\n";
-      return 1;
-    }
+  const auto start = startScene(world, args.scene);
+  if (!start) {
+    std::cerr << "error: " << project.string() << ": no scene \"" << *args.scene << "\" in the build's scene list\n";
+    return 1;
   }
-  world.start(start);
+  world.start(*start);
   const engine::FrameInput noInput;
   while (!world.quitRequested() && (!args.frames || world.clock().frameCount() < *args.frames))
     world.frame(args.dt, noInput);

@@ -3,7 +3,9 @@
 //
 // The scene has N root objects (no hierarchy); object i carries one script
 // of type i % 3. No object has a collider, so a physics step costs only its
-// dispatch and the engine's scan for colliders.
+// dispatch and the engine's scan for colliders. In the mixed scene the three
+// types override one moment, two moments and none. The routine benchmarks
+// run routines of one script over a frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,11 +24,17 @@ namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr double kFrameSeconds = static_cast<double>(kFixedStep);
 
+enum class Scene { Counters, Mixed, NoScripts };
+
 // A started world on one scene of `count` root objects. The scripts are
 // taken from the live objects in scene order and pointed at `sink`.
+
 class CounterWorld {
  public:
-  CounterWorld(int64_t count, bool withScripts) {
+  CounterWorld(int64_t count, Scene kind) {
+    const bool withScripts = kind != Scene::NoScripts;
+    const auto& names = kind == Scene::Mixed ? bench::kMixedNames : bench::kCounterNames;
+    const auto& steps = kind == Scene::Mixed ? bench::kMixedSteps : bench::kCounterSteps;
     bench::registerCounters(registry_);
     engine::SceneDesc scene{"Counters", "", {}};
     scene.roots.reserve(static_cast<size_t>(count));
@@ -35,9 +43,9 @@ class CounterWorld {
       object.name = "Object " + std::to_string(i);
       if (withScripts) {
         engine::ComponentDesc script;
-        script.cls = registry_.find(bench::kCounterNames[static_cast<size_t>(i % 3)]);
+        script.cls = registry_.find(names[static_cast<size_t>(i % 3)]);
         object.components.push_back(script);
-        perFrame_ += bench::kCounterSteps[static_cast<size_t>(i % 3)];
+        perFrame_ += steps[static_cast<size_t>(i % 3)];
       }
       scene.roots.push_back(std::move(object));
     }
@@ -71,6 +79,13 @@ class CounterWorld {
   const std::vector<host::SceneScript*>& scripts() const { return scripts_; }
   // How much the sink grows per every-frame pass over all scripts.
   int64_t perFrame() const { return perFrame_; }
+  // The scripts whose class overrides `moment`, in scene order.
+  std::vector<host::SceneScript*> overriding(host::Moment moment) const {
+    std::vector<host::SceneScript*> out;
+    for (host::SceneScript* s : scripts_)
+      if (registry_.find(s->className())->moments & host::momentBit(moment)) out.push_back(s);
+    return out;
+  }
   bool errorsLogged() const { return !log_.lines().empty(); }
 
   int64_t sink = 0;
@@ -95,14 +110,14 @@ void finish(benchmark::State& state, const CounterWorld& w, int64_t passes) {
 
 // A: the whole engine frame.
 void BM_EngineFrame(benchmark::State& state) {
-  CounterWorld w(state.range(0), true);
+  CounterWorld w(state.range(0), Scene::Counters);
   for (auto _ : state) w.world().frame(kFrameSeconds, {});
   finish(state, w, static_cast<int64_t>(state.iterations()));
 }
 
 // B (baseline): the every-frame step of each script through a virtual call.
 void BM_VirtualLoopFrame(benchmark::State& state) {
-  CounterWorld w(state.range(0), true);
+  CounterWorld w(state.range(0), Scene::Counters);
   const std::vector<host::SceneScript*>& scripts = w.scripts();
   for (auto _ : state) {
     for (host::SceneScript* s : scripts) s->onFrame();
@@ -115,7 +130,7 @@ void BM_VirtualLoopFrame(benchmark::State& state) {
 // script (physics step, every frame, after frame, end of frame), each as a
 // plain loop of virtual calls: the like-for-like floor for A.
 void BM_VirtualLoopEveryMoment(benchmark::State& state) {
-  CounterWorld w(state.range(0), true);
+  CounterWorld w(state.range(0), Scene::Counters);
   const std::vector<host::SceneScript*>& scripts = w.scripts();
   for (auto _ : state) {
     for (host::SceneScript* s : scripts) s->onPhysicsStep();
@@ -130,9 +145,63 @@ void BM_VirtualLoopEveryMoment(benchmark::State& state) {
 // D: an engine frame over the same number of objects without scripts: what
 // the frame costs per object before any script runs.
 void BM_EngineFrameNoScripts(benchmark::State& state) {
-  CounterWorld w(state.range(0), false);
+  CounterWorld w(state.range(0), Scene::NoScripts);
   for (auto _ : state) w.world().frame(kFrameSeconds, {});
   finish(state, w, static_cast<int64_t>(state.iterations()));
+}
+
+// E: the whole engine frame over the mixed scene.
+void BM_EngineFrameMixed(benchmark::State& state) {
+  CounterWorld w(state.range(0), Scene::Mixed);
+  for (auto _ : state) w.world().frame(kFrameSeconds, {});
+  finish(state, w, static_cast<int64_t>(state.iterations()));
+}
+
+// F (baseline of E): plain virtual loops over just the moments the mixed
+// scene's scripts override, each over the scripts that override it.
+void BM_VirtualLoopMixed(benchmark::State& state) {
+  CounterWorld w(state.range(0), Scene::Mixed);
+  const std::vector<host::SceneScript*> frame = w.overriding(host::Moment::Frame);
+  const std::vector<host::SceneScript*> after = w.overriding(host::Moment::AfterFrame);
+  for (auto _ : state) {
+    for (host::SceneScript* s : frame) s->onFrame();
+    for (host::SceneScript* s : after) s->onAfterFrame();
+    benchmark::ClobberMemory();
+  }
+  finish(state, w, static_cast<int64_t>(state.iterations()));
+}
+
+host::ResumableRoutine sleepLong() { co_await host::wait_seconds(1e9f); }
+
+host::ResumableRoutine countEveryFrame(int64_t* sink) {
+  for (;;) {
+    co_await host::next_frame();
+    ++*sink;
+  }
+}
+
+// G: an engine frame while N routines of one script sleep on wait_seconds,
+// none of them due; 10 routines is the baseline.
+void BM_FrameWithSleepingRoutines(benchmark::State& state) {
+  CounterWorld w(1, Scene::Mixed);  // one CounterBy1
+  auto& routines = w.world().routines();
+  for (int64_t i = 0; i < state.range(0); ++i) routines.start(*w.scripts().front(), sleepLong());
+  for (auto _ : state) w.world().frame(kFrameSeconds, {});
+  finish(state, w, static_cast<int64_t>(state.iterations()));
+  if (routines.liveCount() != static_cast<size_t>(state.range(0))) state.SkipWithError("a routine ended");
+}
+
+// H: an engine frame resuming N routines that wait for the next frame; per
+// routine, against one virtual call per script of B.
+void BM_FrameResumingNextFrameRoutines(benchmark::State& state) {
+  CounterWorld w(1, Scene::Mixed);
+  int64_t resumed = 0;
+  auto& routines = w.world().routines();
+  for (int64_t i = 0; i < state.range(0); ++i) routines.start(*w.scripts().front(), countEveryFrame(&resumed));
+  for (auto _ : state) w.world().frame(kFrameSeconds, {});
+  if (resumed != state.range(0) * static_cast<int64_t>(state.iterations()))
+    state.SkipWithError("not every routine resumed once per frame");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void objectCounts(benchmark::internal::Benchmark* b) {
@@ -143,6 +212,10 @@ BENCHMARK(BM_EngineFrame)->Apply(objectCounts);
 BENCHMARK(BM_VirtualLoopFrame)->Apply(objectCounts);
 BENCHMARK(BM_VirtualLoopEveryMoment)->Apply(objectCounts);
 BENCHMARK(BM_EngineFrameNoScripts)->Apply(objectCounts);
+BENCHMARK(BM_EngineFrameMixed)->Apply(objectCounts);
+BENCHMARK(BM_VirtualLoopMixed)->Apply(objectCounts);
+BENCHMARK(BM_FrameWithSleepingRoutines)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameResumingNextFrameRoutines)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

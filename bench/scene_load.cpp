@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -96,6 +97,7 @@ class SceneFiles {
   SceneFiles& operator=(const SceneFiles&) = delete;
 
   fs::path projectFile() const { return dir_ / "project.json"; }
+  fs::path bigScene() const { return dir_ / "big.json"; }
 
  private:
   SceneFiles(int64_t count, Variant variant) {
@@ -181,6 +183,18 @@ void loadSceneOnly(benchmark::State& state, Variant variant) {
   itemsPerObject(state);
 }
 void BM_LoadScene(benchmark::State& state) { loadSceneOnly(state, Variant::Plain); }
+
+// The floor for reading a scene: nlohmann::json::parse of the scene file's
+// bytes, read into memory beforehand.
+void BM_JsonParseScene(benchmark::State& state) {
+  std::ifstream in(SceneFiles::get(state.range(0), Variant::Plain).bigScene(), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (auto _ : state) {
+    auto doc = nlohmann::json::parse(bytes);
+    benchmark::DoNotOptimize(doc);
+  }
+  itemsPerObject(state);
+}
 void BM_LoadSceneWithReferences(benchmark::State& state) { loadSceneOnly(state, Variant::WithReferences); }
 
 // (a) What a run does before anything plays: read and check the project,
@@ -255,6 +269,7 @@ void variantCounts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_LoadProject)->Apply(objectCounts);
 BENCHMARK(BM_LoadScene)->Apply(objectCounts);
+BENCHMARK(BM_JsonParseScene)->Apply(objectCounts);
 BENCHMARK(BM_LoadProjectAndScene)->Apply(objectCounts);
 BENCHMARK(BM_StartWorld)->Apply(objectCounts)->UseManualTime();
 BENCHMARK(BM_UnloadScene)->Apply(objectCounts)->UseManualTime();

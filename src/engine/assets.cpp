@@ -37,11 +37,16 @@ ProjectAssets::ProjectAssets(const nlohmann::json& assets, SlotPool& slots) {
     mixers_[name] = std::move(owned);
   });
   if (auto c = assets.find("clips"); c != assets.end() && c->is_array())
-    for (const auto& name : *c) {
-      if (!name.is_string()) continue;
-      auto owned = std::make_unique<EngineClip>(name.get<std::string>());
+    for (const auto& entry : *c) {
+      // A name, or {"name": NAME, "file": WAV}.
+      const bool named = entry.is_object() && entry.contains("name") && entry["name"].is_string();
+      if (!entry.is_string() && !named) continue;
+      const std::string name = named ? entry["name"].get<std::string>() : entry.get<std::string>();
+      std::string file;
+      if (named && entry.contains("file") && entry["file"].is_string()) file = entry["file"].get<std::string>();
+      auto owned = std::make_unique<EngineClip>(name, std::move(file));
       bind(*owned, slots);
-      clips_[name.get<std::string>()] = std::move(owned);
+      clips_[name] = std::move(owned);
     }
   eachNamed(assets, "sprites", [&](const std::string& name, const nlohmann::json& sprite) {
     host::Vec2 size{1, 1};

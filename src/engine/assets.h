@@ -36,11 +36,14 @@ class EngineMixer final : public host::AudioMixer {
 
 class EngineClip final : public host::AudioClip {
  public:
-  explicit EngineClip(std::string name) : name_(std::move(name)) {}
+  explicit EngineClip(std::string name, std::string file = {}) : name_(std::move(name)), file_(std::move(file)) {}
   const std::string& name() const override { return name_; }
+  // The WAV file as written in the project (relative to it); empty: silent.
+  const std::string& file() const { return file_; }
 
  private:
   std::string name_;
+  std::string file_;
 };
 
 class EngineSprite final : public host::Sprite {

@@ -33,7 +33,8 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
   registry.add<host::Camera>("Camera", false)
       .field("orthographicSize", &host::Camera::orthographicSize)
       .field("orthographic", &host::Camera::orthographic)
-      .field("fieldOfView", &host::Camera::fieldOfView);
+      .field("fieldOfView", &host::Camera::fieldOfView)
+      .field("backgroundColor", &host::Camera::backgroundColor);
   registry.add<host::ParticleSystem>("ParticleSystem", false)
       .field("duration", &host::ParticleSystem::duration)
       .field("lifetime", &host::ParticleSystem::lifetime)
@@ -48,10 +49,17 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("elapsed", &host::CircularTimer::elapsed)
       .field("afterImage", &host::CircularTimer::afterImage)
       .binding("onFinished", &host::CircularTimer::onFinished, std::nullopt);
-  registry.add<host::MeshRenderer>("MeshRenderer", false).field("material", &host::MeshRenderer::sharedMaterial);
-  registry.add<host::SpriteRenderer>("SpriteRenderer", false).field("sprite", &host::SpriteRenderer::sprite);
-  registry.add<host::Text>("Text", false).field("text", &host::Text::text);
-  registry.add<host::Image>("Image", false);
+  registry.add<host::MeshRenderer>("MeshRenderer", false)
+      .field("material", &host::MeshRenderer::sharedMaterial)
+      .field("mesh", &host::MeshRenderer::mesh, {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"});
+  registry.add<host::SpriteRenderer>("SpriteRenderer", false)
+      .field("sprite", &host::SpriteRenderer::sprite)
+      .field("color", &host::SpriteRenderer::color);
+  registry.add<host::Text>("Text", false)
+      .field("text", &host::Text::text)
+      .field("color", &host::Text::color)
+      .field("fontSize", &host::Text::fontSize);
+  registry.add<host::Image>("Image", false).field("color", &host::Image::color);
   registry.add<host::Canvas>("Canvas", false);
   registry.add<host::RectTransform>("RectTransform", false)
       .field("anchorMin", &host::RectTransform::anchorMin)
@@ -70,7 +78,10 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
   registry.add<host::Scrollbar>("Scrollbar", false)
       .field("value", &host::Scrollbar::value)
       .binding("onValueChanged", &host::Scrollbar::onValueChanged, host::FieldKind::Float);
-  registry.add<host::AudioSource>("AudioSource", false).field("volume", &host::AudioSource::volume);
+  registry.add<host::AudioSource>("AudioSource", false)
+      .field("volume", &host::AudioSource::volume)
+      .field("mixer", &host::AudioSource::mixer)
+      .field("mixerParameter", &host::AudioSource::mixerParameter);
 }
 
 }  // namespace engine

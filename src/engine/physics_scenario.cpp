@@ -19,7 +19,8 @@ constexpr double kAngleTolerance = 0.01;  // degrees, for a plain [x, y, z] rota
 
 bool isVec3(const json& v) { return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number(); }
 host::Vec3 vec3(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
-json toJson(host::Vec3 v) { return json::array({v.x, v.y, v.z}); }
+// Adding 0 turns -0 into 0 for display.
+json toJson(host::Vec3 v) { return json::array({v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}); }
 
 void readMove(const json& s, const std::string& where, ScenarioReader& r) {
   r.allowOnly(s, where, {"move", "velocity", "frames"});
@@ -55,7 +56,7 @@ void compareVector(std::string_view check, const std::string& path, const json& 
   if (!want.is_object()) return run.compare(check, path, want, toJson(found));
   const double off = glm::length(found - vec3(want["value"]));
   if (off > want["within"].get<double>())
-    run.fail(fmt::format("{}: expected \"{}\" {} within {}, found {} ({:g} away)", check, path, want["value"].dump(),
+    run.fail(fmt::format("{}: expected \"{}\" {} within {}, found {} ({:.4g} away)", check, path, want["value"].dump(),
                          want["within"].dump(), toJson(found).dump(), off));
 }
 
@@ -84,7 +85,7 @@ void checkRotation(const json& v, ScenarioRun& run) {
     const double dot = std::min(1.0, std::abs(static_cast<double>(glm::dot(o->rotation(), expected))));
     const double off = glm::degrees(2.0 * std::acos(dot));
     if (off > (within ? want["within"].get<double>() : kAngleTolerance))
-      run.fail(fmt::format("rotation: expected \"{}\" {}{}, found {} ({:g}° away)", path, (within ? want["value"] : want).dump(),
+      run.fail(fmt::format("rotation: expected \"{}\" {}{}, found {} ({:.4g}° away)", path, (within ? want["value"] : want).dump(),
                            within ? " within " + want["within"].dump() + "°" : "", toJson(o->eulerAngles()).dump(), off));
   }
 }

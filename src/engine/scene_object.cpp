@@ -123,4 +123,10 @@ void EngineObject::refreshHierarchyFlag() {
   for (EngineObject* c : children_) c->refreshHierarchyFlag();
 }
 
+bool underCanvas(const EngineObject& object) {
+  for (const EngineObject* p = &object; p; p = p->parentObject())
+    if (p->component<host::Canvas>()) return true;
+  return false;
+}
+
 }  // namespace engine

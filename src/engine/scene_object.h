@@ -1,6 +1,7 @@
 #pragma once
 // The engine's scene object: the object itself, its transform and the
 // engine-side state of each of its components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,16 +25,17 @@ struct ComponentRecord {
   host::RigidBody* body = nullptr;      // the component, when it is a rigid body
   uint64_t id = 0;                      // unique for the run
   bool created = false;                 // onCreate has run
-  bool firstFrameDone = false;
   bool live = false;  // enabled and active in hierarchy: onEnable ran, onDisable not since
-  // Physics bookkeeping, valid in the step numbered `physicsStep`: for a body,
+  // Physics bookkeeping, valid in the physics step numbered `stepSeen`: for a body,
   // where the step left its object; for a solid collider, the object that
   // hears of its contacts.
-  uint64_t physicsStep = 0;
+  uint64_t stepSeen = 0;
   EngineObject* contactOwner = nullptr;
   uint64_t placement = 0;  // a collider: the last placement of colliders that took it in
   host::Vec3 leftAt{0, 0, 0};
   host::Quat leftTurned{1, 0, 0, 0};
+  // Scripts: where the world keeps its compact frame state (live, started).
+  uint32_t state = UINT32_MAX;
 };
 
 class EngineObject final : public host::SceneObject, public host::Transform {
@@ -115,6 +117,9 @@ class EngineObject final : public host::SceneObject, public host::Transform {
 
 // Names from the root down, joined with "/".
 std::string pathOf(const EngineObject& object);
+
+// Whether the object or one of its ancestors holds a Canvas (it is part of a user interface).
+bool underCanvas(const EngineObject& object);
 
 // Visits the object and its descendants depth first, in child order.
 template <class F>

@@ -47,6 +47,7 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   w.dataDir = s->dataDir_.string();
   w.log = &s->log_;
   w.note = options.note;
+  w.debugRay = options.debugRay;
   w.saveFiles = &s->saveFiles_;
   w.ads = s->ads_.get();
   w.betweenFrames.push_back([ads = s->ads_.get()] { ads->deliverPending(); });

@@ -12,6 +12,7 @@
 #include "engine/nrbf/nrbf_save_files.h"
 #include "engine/log.h"
 #include "engine/prefs/preference_store.h"
+#include "host/physics.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ struct SessionOptions {
   const host::ScriptRegistry* registry = nullptr;
   std::function<void(const LogLine&)> echo;       // every log line as written
   std::function<void(const std::string&)> note;   // the engine's own notes
+  std::function<void(const host::DebugRay&)> debugRay;  // each debug ray a script draws
 };
 
 // The persistent data directory: the explicit one, else the project's

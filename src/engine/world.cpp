@@ -92,28 +92,22 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
   for (auto& deliver : options_.betweenFrames) deliver();
   if (events) events();
 
-  if (auto order = scriptOrder()) {
-    for (const ScriptEntry& e : *order) {
-      if (!e.ref || !e.record->live || e.record->firstFrameDone) continue;
-      e.record->firstFrameDone = true;
-      call(*e.record, "onFirstFrame", [](host::SceneScript& s) { s.onFirstFrame(); });
-    }
-  }
+  runFirstFrames();
 
   const int maxSteps = std::max(1, static_cast<int>(std::ceil(kMaxPhysicsCatchUp / clock_.fixedDelta())));
   clock_.capAccumulator(maxSteps);
   while (clock_.takeFixedStep()) physicsStep();
 
-  forEachStartedScript("onFrame", [](host::SceneScript& s) { s.onFrame(); });
+  runMoment<host::Moment::Frame>();
   routines_.resumeFrameWaits();
 
   animationUpdate();
 
-  forEachStartedScript("onAfterFrame", [](host::SceneScript& s) { s.onAfterFrame(); });
+  runMoment<host::Moment::AfterFrame>();
 
   renderingPass();
 
-  forEachStartedScript("onEndOfFrame", [](host::SceneScript& s) { s.onEndOfFrame(); });
+  runMoment<host::Moment::EndOfFrame>();
   routines_.resumeEndOfFrame();
 
   flushDestructions();
@@ -147,41 +141,100 @@ void World::reportError(host::Component& where, const char* moment, std::excepti
   log().error(fmt::format("{} ({}.{} on \"{}\")", what, where.className(), moment, object ? pathOf(*object) : ""));
 }
 
-template <class F>
-void World::forEachStartedScript(const char* moment, F&& f) {
-  auto order = scriptOrder();
-  for (const ScriptEntry& e : *order) {
-    if (!e.ref || !e.record->live || !e.record->firstFrameDone) continue;
-    call(*e.record, moment, f);
+void World::runFirstFrames() {
+  const auto lists = dispatchLists();
+  std::vector<Dispatch>& pending = lists->unstarted;
+  // Scripts started here leave the list; the others keep their order.
+  size_t kept = 0;
+  const size_t count = pending.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Dispatch d = pending[i];
+    if (!(scriptStates_[d.state] & kLive)) {
+      pending[kept++] = d;
+      continue;
+    }
+    scriptStates_[d.state] |= kStarted;
+    if (!(scriptStates_[d.state] & kHasFirstFrame)) continue;
+    try {
+      d.script->onFirstFrame();
+    } catch (...) {
+      reportError(*d.script, "onFirstFrame", std::current_exception());
+    }
+  }
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+template <host::Moment M>
+void World::runMoment() {
+  const auto lists = dispatchLists();
+  constexpr uint8_t kRuns = kLive | kStarted;
+  for (const Dispatch& d : lists->byMoment[static_cast<size_t>(M)]) {
+    if ((scriptStates_[d.state] & kRuns) != kRuns) continue;
+    try {
+      host::runMomentOf<M>(*d.script);
+    } catch (...) {
+      reportError(*d.script, host::momentName(M), std::current_exception());
+    }
   }
 }
 
-std::shared_ptr<const std::vector<World::ScriptEntry>> World::scriptOrder() {
-  if (orderDirty_ || !order_) {
-    auto order = std::make_shared<std::vector<ScriptEntry>>();
+uint32_t World::newScriptState(uint8_t initial) {
+  if (!freeStates_.empty()) {
+    const uint32_t state = freeStates_.back();
+    freeStates_.pop_back();
+    scriptStates_[state] = initial;
+    return state;
+  }
+  scriptStates_.push_back(initial);
+  return static_cast<uint32_t>(scriptStates_.size() - 1);
+}
+
+void World::retireScriptState(ComponentRecord& r) {
+  if (r.state == UINT32_MAX) return;
+  scriptStates_[r.state] = 0;  // never runs again
+  retiredStates_.push_back(std::exchange(r.state, UINT32_MAX));
+  markOrderDirty();
+}
+
+std::shared_ptr<World::DispatchLists> World::dispatchLists() {
+  if (orderDirty_ || !lists_) {
+    // Lists still in use elsewhere may name retired states: keep those
+    // until a later rebuild.
+    if (lists_.use_count() <= 1) {
+      freeStates_.insert(freeStates_.end(), retiredStates_.begin(), retiredStates_.end());
+      retiredStates_.clear();
+    }
+    auto lists = std::make_shared<DispatchLists>();
     colliderOrder_.clear();
     bodyOrder_.clear();
     passOrders_ = {};
     for (EngineObject* root : roots())
       visitTree(*root, [&](EngineObject& o) {
         for (auto& r : o.records()) {
-          if (r->script) order->push_back({r.get(), host::Ref<host::Component>(r->component.get())});
+          if (r->script) {
+            const host::MomentSet moments = r->cls->moments;
+            const Dispatch d{r->script, r->state};
+            for (int m = 0; m < host::kMomentCount; ++m)
+              if (m != static_cast<int>(host::Moment::FirstFrame) && (moments & (host::MomentSet{1} << m)))
+                lists->byMoment[static_cast<size_t>(m)].push_back(d);
+            if (moments != 0 && !(scriptStates_[r->state] & kStarted)) lists->unstarted.push_back(d);
+          }
           if (r->collider) colliderOrder_.push_back(r.get());
           if (r->body) bodyOrder_.push_back(r.get());
           passOrders_.note(*r);
         }
       });
-    order_ = std::move(order);
+    lists_ = std::move(lists);
     orderDirty_ = false;
   }
-  return order_;
+  return lists_;
 }
 
 void World::physicsStep() {
   clearHandGoals();  // a hand goal holds until the next physics step
-  forEachStartedScript("onPhysicsStep", [](host::SceneScript& s) { s.onPhysicsStep(); });
+  runMoment<host::Moment::PhysicsStep>();
 
-  scriptOrder();  // brings the collider and body lists up to date; nothing is freed during the step
+  dispatchLists();  // brings the collider and body lists up to date; nothing is freed during the step
   ++physicsSteps_;
   stepBodies();
   placeColliders();
@@ -227,6 +280,8 @@ ComponentRecord& World::addComponent(EngineObject& object, const host::ClassDesc
   r->script = dynamic_cast<host::SceneScript*>(r->component.get());
   r->collider = dynamic_cast<host::Collider*>(r->component.get());
   r->body = dynamic_cast<host::RigidBody*>(r->component.get());
+  if (r->script)
+    r->state = newScriptState(cls.moments & host::momentBit(host::Moment::FirstFrame) ? kHasFirstFrame : 0);
   r->id = nextComponentId_++;
   r->component->attach(object, host_, cls.name);
   r->component->bindSlot(slots_.acquire(static_cast<host::Referable*>(r->component.get())));
@@ -319,6 +374,10 @@ void World::setLive(ComponentRecord& r, bool live) {
   if (auto* particles = dynamic_cast<host::ParticleSystem*>(r.component.get()))
     live ? particles->play() : particles->stop();
   if (!r.script) return;
+  if (r.state != UINT32_MAX) {
+    uint8_t& state = scriptStates_[r.state];
+    state = static_cast<uint8_t>(live ? state | kLive : state & ~kLive);
+  }
   if (live)
     call(r, "onEnable", [](host::SceneScript& s) { s.onEnable(); });
   else
@@ -427,6 +486,7 @@ void World::teardown(EngineObject& root) {
 void World::freeTree(EngineObject& o) {
   for (EngineObject* child : o.childObjects()) freeTree(*child);
   for (auto& r : o.records()) {
+    retireScriptState(*r);
     slots_.release(r->component->slot());
     collidersById_.erase(r->id);
   }
@@ -442,6 +502,7 @@ void World::destroyComponentNow(ComponentRecord& r) {
     if (r.created) call(r, "onDestroy", [](host::SceneScript& s) { s.onDestroy(); });
     routines_.stopAll(*r.script);
   }
+  retireScriptState(r);
   slots_.release(r.component->slot());
   collidersById_.erase(r.id);
   static_cast<EngineObject&>(r.component->object()).removeRecord(&r);

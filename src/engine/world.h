@@ -1,6 +1,8 @@
 #pragma once
 // The running game: objects of the active scene and of the survivors, the
 // frame loop, scene loads and the services scripts call.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "engine/scene_object.h"
 #include "engine/slot_pool.h"
 #include "host/physics.h"
+#include "host/moments.h"
 #include "host/registry.h"
 #include "host/ui.h"
 
@@ -34,6 +37,7 @@ struct WorldOptions {
   std::string dataDir;
   GameLog* log = nullptr;
   std::function<void(const std::string&)> note;  // the engine's own notes
+  std::function<void(const host::DebugRay&)> debugRay;  // each ray a script draws, as it is drawn
   host::SaveFiles* saveFiles = nullptr;
   host::AdNetwork* ads = nullptr;
   // Deliver what arrived between frames (advertising callbacks and the like),
@@ -102,6 +106,8 @@ class World final : public host::Scenes {
   void pointerUp(host::Vec2 at);
   // Clicks the object's button; false when it has no enabled, interactable button.
   bool click(EngineObject& object);
+  // The element that took the pointer's press and has not been released yet.
+  host::Ref<host::SceneObject> pressedElement() const { return pressed_; }
   ProjectAssets& assets() { return assets_; }
   ScoreSumKit& scoreSum() { return scoreSum_; }
   RenderState& rendering() { return render_; }
@@ -158,10 +164,23 @@ class World final : public host::Scenes {
   template <class F>
   void toPointerHandlers(EngineObject& element, const char* moment, F&& f);
 
-  struct ScriptEntry {
-    ComponentRecord* record;
-    host::Ref<host::Component> ref;
+  // A script in a dispatch list, and where its frame state is kept.
+  struct Dispatch {
+    host::SceneScript* script;
+    uint32_t state;
   };
+  // Per moment, the scripts whose class overrides it, in scene order; and,
+  // in scene order, the scripts with any frame moment that have not had
+  // their first frame. Rebuilt only when the scripts or their order change.
+  struct DispatchLists {
+    std::array<std::vector<Dispatch>, host::kMomentCount> byMoment;
+    std::vector<Dispatch> unstarted;
+  };
+  // A script's frame state, one byte per script in scriptStates_.
+  static constexpr uint8_t kLive = 1;     // mirrors ComponentRecord::live
+  static constexpr uint8_t kStarted = 2;  // its first-frame step has run
+  static constexpr uint8_t kHasFirstFrame = 4;  // its class overrides onFirstFrame
+  bool started(const ComponentRecord& r) const { return r.state != UINT32_MAX && (scriptStates_[r.state] & kStarted); }
 
   EngineObject& newObject(EngineObject* parent);
   using Built = std::vector<std::pair<EngineObject*, const ObjectDesc*>>;
@@ -177,9 +196,13 @@ class World final : public host::Scenes {
   void detach(EngineObject& object);
   void destroyComponentNow(ComponentRecord& record);
   void flushDestructions();
-  std::shared_ptr<const std::vector<ScriptEntry>> scriptOrder();
-  template <class F>
-  void forEachStartedScript(const char* moment, F&& f);
+  std::shared_ptr<DispatchLists> dispatchLists();
+  void runFirstFrames();
+  // Runs the moment of every live, started script whose class overrides it.
+  template <host::Moment M>
+  void runMoment();
+  uint32_t newScriptState(uint8_t initial);
+  void retireScriptState(ComponentRecord& r);
   template <class F>
   void call(ComponentRecord& r, const char* moment, F&& f);
   void physicsStep();
@@ -215,9 +238,13 @@ class World final : public host::Scenes {
   std::vector<EngineObject*> survivorRoots_;
   std::vector<EngineObject*> sceneRoots_;
   int32_t sceneIndex_ = -1;
-  std::shared_ptr<const std::vector<ScriptEntry>> order_;
-  std::vector<ComponentRecord*> colliderOrder_;  // rebuilt with order_
-  // Animators, cameras and renderers in scene order, rebuilt with order_.
+  std::shared_ptr<DispatchLists> lists_;
+  std::vector<ComponentRecord*> colliderOrder_;  // rebuilt with lists_
+  std::vector<uint8_t> scriptStates_;
+  std::vector<uint32_t> freeStates_;
+  // States of destroyed scripts: reused once no dispatch list names them.
+  std::vector<uint32_t> retiredStates_;
+  // Animators, cameras and renderers in scene order, rebuilt with lists_.
   struct PassOrders {
     std::vector<ComponentRecord*> animators, cameras, renderers;
     void note(ComponentRecord& r);
@@ -231,13 +258,14 @@ class World final : public host::Scenes {
   std::unordered_map<uint64_t, ComponentRecord*> collidersById_;  // every collider of the run's objects
   uint64_t placements_ = 0;  // calls of placeColliders()
   // Physics state, reused from step to step.
-  std::vector<ComponentRecord*> bodyOrder_;  // rebuilt with order_
+  std::vector<ComponentRecord*> bodyOrder_;  // rebuilt with lists_
   std::vector<ColliderState> colliderStates_;
   std::vector<BodyInput> bodyInputs_;
   std::vector<ComponentRecord*> bodyRecords_;  // parallel to the bodies among bodyInputs_
   std::vector<BodyPart> bodyParts_;
   std::vector<std::pair<size_t, BodyPart>> ownedParts_;
   std::vector<BodyInput> fixedInputs_;
+  std::vector<BodyPart> fixedParts_;
   std::vector<ComponentRecord*> eventScripts_;
   host::Collision collision_;
   std::vector<std::pair<uint64_t, uint64_t>> touching_;  // collider pairs in contact, sorted

@@ -27,12 +27,12 @@ std::vector<T*> live(const std::vector<ComponentRecord*>& records) {
 }  // namespace
 
 void World::clearHandGoals() {
-  scriptOrder();
+  dispatchLists();
   for (ComponentRecord* r : passOrders_.animators) static_cast<EngineAnimator*>(r->component.get())->clearIKWeights();
 }
 
 void World::animationUpdate() {
-  scriptOrder();
+  dispatchLists();
   std::vector<host::Ref<EngineAnimator>> animators;
   for (EngineAnimator* a : live<EngineAnimator>(passOrders_.animators)) animators.emplace_back(a);
   for (auto& animator : animators) {
@@ -40,7 +40,7 @@ void World::animationUpdate() {
     auto& object = static_cast<EngineObject&>(animator->object());
     std::vector<host::Ref<host::Component>> scripts;
     for (auto& r : object.records())
-      if (r->script && r->live && r->firstFrameDone) scripts.emplace_back(r->component.get());
+      if (r->script && r->live && started(*r)) scripts.emplace_back(r->component.get());
     for (auto& ref : scripts)
       if (ComponentRecord* r = ref && animator && object.activeInHierarchy() ? recordOf(*ref) : nullptr; r && r->live)
         call(*r, "onAnimatorMove", [](host::SceneScript& s) { s.onAnimatorMove(); });
@@ -48,7 +48,7 @@ void World::animationUpdate() {
 }
 
 void World::renderingPass() {
-  scriptOrder();
+  dispatchLists();
   render_.draw(live<host::Camera>(passOrders_.cameras), live<host::Renderer>(passOrders_.renderers),
                options_.project.screenSize);
 }

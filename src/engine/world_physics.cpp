@@ -80,7 +80,7 @@ void World::stepBodies() {
     in.useGravity = body.useGravity;
     in.kinematic = body.isKinematic;
     in.layer = o.layer();
-    in.teleport = r->physicsStep + 1 != physicsSteps_ || r->leftAt != in.position || r->leftTurned != in.rotation;
+    in.teleport = r->stepSeen + 1 != physicsSteps_ || r->leftAt != in.position || r->leftTurned != in.rotation;
     o.bodyStep = physicsSteps_;
     o.bodyIndex = static_cast<uint32_t>(bodyInputs_.size());
     bodyInputs_.push_back(in);
@@ -89,8 +89,10 @@ void World::stepBodies() {
 
   std::vector<std::pair<size_t, BodyPart>>& owned = ownedParts_;
   std::vector<BodyInput>& fixed = fixedInputs_;
+  std::vector<BodyPart>& fixedParts = fixedParts_;
   owned.clear();
   fixed.clear();
+  fixedParts.clear();
   for (ComponentRecord* r : colliderOrder_) {
     if (r->collider->isTrigger) continue;
     const std::optional<ColliderState> state = stateOf(*r);
@@ -99,7 +101,7 @@ void World::stepBodies() {
     auto& o = static_cast<EngineObject&>(r->collider->object());
     EngineObject* owner = &o;
     while (owner && owner->bodyStep != physicsSteps_) owner = owner->parentObject();
-    r->physicsStep = physicsSteps_;
+    r->stepSeen = physicsSteps_;
     if (owner) {
       const size_t index = owner->bodyIndex;
       const BodyInput& body = bodyInputs_[index];
@@ -114,23 +116,24 @@ void World::stepBodies() {
       in.rotation = geometry->rotation;
       in.fixed = true;
       in.layer = state->layer;
-      in.firstPart = static_cast<uint32_t>(fixed.size());  // into the fixed parts, offset below
+      in.firstPart = static_cast<uint32_t>(fixedParts.size());  // into the fixed parts, offset below
       in.partCount = 1;
       fixed.push_back(in);
-      owned.emplace_back(SIZE_MAX, BodyPart{r->id, geometry->shape, host::Vec3(0), host::Quat(1, 0, 0, 0)});
+      fixedParts.push_back(BodyPart{r->id, geometry->shape, host::Vec3(0), host::Quat(1, 0, 0, 0)});
       r->contactOwner = &o;
     }
   }
-  std::stable_sort(owned.begin(), owned.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  // Usually in order already: a body's colliders come after it in scene order.
+  const auto byBody = [](const auto& l, const auto& r) { return l.first < r.first; };
+  if (!std::is_sorted(owned.begin(), owned.end(), byBody)) std::stable_sort(owned.begin(), owned.end(), byBody);
   for (const auto& [index, part] : owned) {
-    if (index != SIZE_MAX) {
-      BodyInput& body = bodyInputs_[index];
-      if (body.partCount == 0) body.firstPart = static_cast<uint32_t>(bodyParts_.size());
-      ++body.partCount;
-    }
+    BodyInput& body = bodyInputs_[index];
+    if (body.partCount == 0) body.firstPart = static_cast<uint32_t>(bodyParts_.size());
+    ++body.partCount;
     bodyParts_.push_back(part);
   }
-  const uint32_t fixedStart = static_cast<uint32_t>(bodyParts_.size() - fixed.size());
+  const uint32_t fixedStart = static_cast<uint32_t>(bodyParts_.size());
+  bodyParts_.insert(bodyParts_.end(), fixedParts.begin(), fixedParts.end());
   for (BodyInput& in : fixed) {
     in.firstPart += fixedStart;
     bodyInputs_.push_back(in);
@@ -148,7 +151,7 @@ void World::stepBodies() {
         body.assignVelocity(in.velocity);
       }
     }
-    bodyRecords_[i]->physicsStep = physicsSteps_;
+    bodyRecords_[i]->stepSeen = physicsSteps_;
     bodyRecords_[i]->leftAt = o.position();
     bodyRecords_[i]->leftTurned = o.rotation();
   }
@@ -178,7 +181,8 @@ void World::deliverTriggerEvents(const std::vector<TriggerEvent>& events) {
   for (const TriggerEvent& ev : events) {
     ComponentRecord* a = colliderById(ev.a);
     ComponentRecord* b = colliderById(ev.b);
-    if (&a->component->object() == &b->component->object()) continue;
+    // A cast in an earlier callback places the colliders again, without those switched off since.
+    if (!a || !b || &a->component->object() == &b->component->object()) continue;
     const bool enter = ev.kind == TriggerEvent::Kind::Enter;
     const char* moment = enter ? "onTriggerEnter" : "onTriggerExit";
     // Each side hears about the other side's collider.
@@ -234,7 +238,9 @@ void World::deliverCollisionEvents() {
   const auto both = [&](uint64_t a, uint64_t b, const BodyContact* contact, Moment moment) {
     ComponentRecord* ra = colliderById(a);
     ComponentRecord* rb = colliderById(b);
-    if (!ra || !rb || ra->contactOwner == rb->contactOwner) return;
+    // Only colliders that took part in this step as solid ones have an owner now.
+    if (!ra || !rb || ra->stepSeen != physicsSteps_ || rb->stepSeen != physicsSteps_) return;
+    if (ra->contactOwner == rb->contactOwner) return;
     deliver(*ra, *rb, contact, 1.0f, moment);
     deliver(*rb, *ra, contact, -1.0f, moment);
   };
@@ -254,7 +260,7 @@ bool World::cast(host::Vec3 origin, float radius, host::Vec3 direction, float ma
   const float length = glm::length(direction);
   if (!isFinite(origin) || !(length > 0) || !std::isfinite(length)) return false;
   if (physicsDirty_) {
-    scriptOrder();
+    dispatchLists();
     placeColliders();
     triggers_.place(colliderStates_);
     physicsDirty_ = false;
@@ -300,6 +306,7 @@ void World::PhysicsService::setVelocity(host::RigidBody& body, host::Vec3 veloci
 
 void World::PhysicsService::drawRay(host::Vec3 origin, host::Vec3 direction, host::Vec4 color) {
   world_.debugRays_.push_back({origin, direction, color});
+  if (world_.options_.debugRay) world_.options_.debugRay(world_.debugRays_.back());
 }
 
 }  // namespace engine

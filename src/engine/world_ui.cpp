@@ -7,12 +7,6 @@ namespace engine {
 
 namespace {
 
-bool underCanvas(const EngineObject& o) {
-  for (const EngineObject* p = &o; p; p = p->parentObject())
-    if (p->component<host::Canvas>()) return true;
-  return false;
-}
-
 bool takesPointer(EngineObject& o) {
   for (auto& r : o.records()) {
     const host::Component& c = *r->component;

@@ -20,6 +20,14 @@ class AudioMixer : public Asset {
 // A sound asset of the project.
 class AudioClip : public Asset {};
 
+// Where clips are heard, when the run has a speaker (the play window).
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  // Plays the clip once at `gain` (1: as recorded), mixed with what plays.
+  virtual void play(const AudioClip& clip, float gain) = 0;
+};
+
 template <>
 struct AssetKind<AudioMixer> {
   static constexpr const char* member = "mixers";
@@ -32,10 +40,11 @@ struct AssetKind<AudioClip> {
 class AudioSource : public Component {
  public:
   float volume = 1.0f;
-  void playOneShot(const Ref<AudioClip>& clip, float volumeScale = 1.0f) {
-    if (clip) played.push_back(clip->name());
-    (void)volumeScale;
-  }
+  // The mixer's exposed parameter that scales this source (a level from 0 to
+  // 1), when both are set; the source plays at `volume` alone otherwise.
+  Ref<AudioMixer> mixer;
+  std::string mixerParameter;
+  void playOneShot(const Ref<AudioClip>& clip, float volumeScale = 1.0f);
   // Every clip played, in order (the engine reads and clears it for checks).
   std::vector<std::string> played;
 };

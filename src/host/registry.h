@@ -19,6 +19,7 @@
 
 #include "host/asset.h"
 #include "host/component.h"
+#include "host/moments.h"
 #include "host/ui.h"
 
 namespace host {
@@ -69,6 +70,7 @@ struct RoutineDescription {
 struct ClassDescription {
   std::string name;
   bool isScript = true;  // false for the engine's own components
+  MomentSet moments = 0;  // the frame moments the class overrides
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldDescription> fields;
   std::vector<CommandDescription> commands;
@@ -265,6 +267,7 @@ class ScriptRegistry {
     d = ClassDescription{};
     d.name = name;
     d.isScript = isScript;
+    d.moments = overriddenMoments<T>();
     d.create = [] { return std::unique_ptr<Component>(new T()); };
     return ClassBuilder<T>(d);
   }

@@ -58,10 +58,16 @@ class Renderer : public Component {
   bool visible_ = false;
 };
 
+// The shapes a mesh renderer draws. Cube: 1 unit across. Sphere: radius
+// 0.5. Capsule and cylinder: radius 0.5, 2 high along Y. Plane: 10 by 10 in
+// XZ, facing +Y. Quad: 1 by 1 in XY, facing -Z. All centred on the object.
+enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+
 // A mesh drawn with a material.
 class MeshRenderer : public Renderer {
  public:
   Ref<Material> sharedMaterial;  // scene field `material`
+  PrimitiveType mesh = PrimitiveType::Cube;
   // The renderer's own copy of `sharedMaterial` (see Rendering::ownMaterial).
   Ref<Material> material() { return host().rendering->ownMaterial(*this); }
 };
@@ -70,6 +76,7 @@ class MeshRenderer : public Renderer {
 class SpriteRenderer : public Renderer {
  public:
   Ref<Sprite> sprite;
+  Vec4 color{1, 1, 1, 1};  // tints the image; the colour of the flat quad without one
 };
 
 }  // namespace host

@@ -148,6 +148,7 @@ class ProcessValues {
 
 class AdNetwork;
 class Physics;
+class AudioOutput;
 class Rendering;
 class SaveFiles;
 class ScoreSum;
@@ -168,6 +169,7 @@ struct Host {
   ScoreSum* scoreSum = nullptr;
   Physics* physics = nullptr;
   Rendering* rendering = nullptr;
+  AudioOutput* audio = nullptr;  // none: clips play silently
 };
 
 }  // namespace host

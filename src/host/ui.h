@@ -31,10 +31,15 @@ class Ui {
 class Text : public Component {
  public:
   std::string text;
+  Vec4 color{0, 0, 0, 1};
+  float fontSize = 0;  // pixels; 0 fits the element's height
 };
 
-// An image widget; shown while enabled.
-class Image : public Component {};
+// An image widget: a rectangle of its colour, shown while enabled.
+class Image : public Component {
+ public:
+  Vec4 color{1, 1, 1, 1};
+};
 
 // The root of a user interface placed in screen pixels.
 class Canvas : public Component {};

@@ -44,6 +44,10 @@ TEST_F(Commands, ScenariosThatMustFailDoFailWithFrameAndReason) {
       {"malformed.json", "steps[0]: unknown step {\"prss\":\"Z\"}"},
       {"wrong_crossfade.json",
        "FAIL wrong_crossfade: frame 1: steps[1].expect.crossfades: expected \"Mover\" [[\"Sit\",0.25]], found [[\"Sit\",0.30000001192092896]]"},
+      {"wrong_rotation.json",
+       "FAIL wrong_rotation: frame 0: steps[0].expect.rotation: expected \"Door\" [0,10,0] within 1°, found [0.0,0.0,0.0] (10° away)"},
+      {"wrong_parent.json", "FAIL wrong_parent: frame 0: steps[1].expect.parent: expected \"Door\" under \"Controls\", found it under no parent"},
+      {"move_without_velocity.json", "steps[0]: `move` needs `velocity` [x, y, z] in units per second"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -97,6 +97,12 @@ TEST_F(Animation, HandGoalsHoldFromTheirSettingToTheNextPhysicsStep) {
   EXPECT_EQ(a.getIKPosition(host::AvatarIKGoal::LeftHand), host::Vec3(1, 2, 3)) << "only weights go back";
 }
 
+TEST_F(Animation, AScriptThatOnlyHasAMotionCallbackHearsEveryAnimationUpdate) {
+  start({scene("S", {object("Creature", {component("Animator", {{"controller", "Creature"}}), component("MotionOnly")})})});
+  frames(2);
+  EXPECT_THAT(lines(), ElementsAre("info: motion", "info: motion"));
+}
+
 TEST_F(Animation, TheAnimationUpdateRunsBetweenTheFrameRoutinesAndTheAfterFrameSteps) {
   start({scene("S", {object("Creature", {component("Animator", {{"controller", "Creature"}}), recorder("c", true)}),
                      object("Plain", {recorder("p", true)}),

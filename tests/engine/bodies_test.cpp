@@ -41,6 +41,18 @@ class Probe : public host::SceneScript {
   }
 };
 
+// On a trigger enter: switches off the collider of `victim` and casts a ray.
+class Disabler : public host::SceneScript {
+ public:
+  host::Ref<host::SceneObject> victim;
+  void onTriggerEnter(host::Collider& other) override {
+    log().info("enter " + other.object().name());
+    if (victim) victim->component<host::Collider>()->setEnabled(false);
+    host::RaycastHit hit;
+    physics().raycast({0, 10, 0}, {0, -1, 0}, 20, -1, hit);
+  }
+};
+
 void expectNear(host::Vec3 a, host::Vec3 b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
@@ -51,6 +63,7 @@ class Bodies : public WorldFixture {
  protected:
   Bodies() {
     registry.add<Probe>("Probe").field("destroyOnEnter", &Probe::destroyOnEnter).field("logEvents", &Probe::logEvents);
+    registry.add<Disabler>("Disabler").field("victim", &Disabler::victim);
   }
   void configure(engine::WorldOptions& o) override { o.project.ignoredLayerPairs = ignored; }
   std::vector<std::pair<int32_t, int32_t>> ignored;
@@ -164,6 +177,19 @@ TEST_F(Bodies, AKinematicBodyFollowsTheParentThatCarriesIt) {
   expectNear(rigidBody("Carrier/Plank").velocity(), {0, 0, 0});
 }
 
+TEST_F(Bodies, AMovingKinematicBodyCarriesWhatRestsOnIt) {
+  start({scene("S", {at(object("Plank", {body({{"isKinematic", true}}), box({10, 0.2f, 10})}), {0, -0.1f, 0}),
+                     at(object("Crate", {body(), box()}), {0, 0.5f, 0})})});
+  frames(30);  // settles
+  const float before = at("Crate").position().x;
+  for (int i = 0; i < 60; ++i) {
+    at("Plank").translate({1.0f / 60, 0, 0}, host::Space::World);
+    frames(1);
+  }
+  EXPECT_GT(at("Crate").position().x - before, 0.5f);  // friction takes it along at up to 1 unit per second
+  EXPECT_NEAR(at("Crate").position().y, 0.5f, 0.02f);
+}
+
 TEST_F(Bodies, LayersSetApartPassThroughEachOtherAndRaiseNoTriggers) {
   ignored = {{0, 8}};
   auto zone = at(object("Zone", {sphere(0.5f, true), component("Recorder", {{"label", "zone"}})}), {0, -3, 0});
@@ -228,6 +254,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CastCase{"LineTooShort", CastCase::Line, {0, 0, -30}, -1, nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Bodies, CastsLeaveOutACapsuleTheyStartInside) {
+  // The capsule spans y -1 to 1, its caps centred at y ±0.5.
+  start({scene("S", {object("Pill", {component("CapsuleCollider", {{"radius", 0.5f}, {"height", 2}})}),
+                     at(object("Wall", {box({4, 4, 1})}), {0, 0, 5})})});
+  host::RaycastHit hit;
+  ASSERT_TRUE(physics().raycast({0, 0.8f, 0}, {0, 0, 1}, 10, -1, hit));  // inside the upper cap
+  EXPECT_EQ(hit.collider->object().name(), "Wall");
+  ASSERT_TRUE(physics().raycast({0, 1.2f, 0}, {0, -1, 0}, 10, -1, hit));  // just above it
+  EXPECT_EQ(hit.collider->object().name(), "Pill");
+  EXPECT_NEAR(hit.distance, 0.2f, 1e-3);
+  ASSERT_TRUE(physics().sphereCast({0, 0, -0.7f}, 0.3f, {0, 0, 1}, 10, -1, hit));  // overlaps the capsule's side
+  EXPECT_EQ(hit.collider->object().name(), "Wall");
+}
+
 TEST_F(Bodies, CastsSeeObjectsMovedSinceTheLastStep) {
   start({scene("S", {at(object("Near", {box()}), {0, 0, 5})})});
   frames(1);
@@ -276,6 +316,17 @@ TEST_F(Bodies, AnObjectDestroyedInACallbackHearsNothingMore) {
   EXPECT_TRUE(world->findPath("Ball") == nullptr);
   // The first probe heard the enter; nothing reached the second, nor any stay on either side.
   EXPECT_EQ(lines(), (std::vector<std::string>{"info: Floor enter Ball", "info: Ball enter Floor"}));
+}
+
+TEST_F(Bodies, AColliderSwitchedOffByAnEarlierCallbackOfTheStepHearsNothing) {
+  auto zone = object("Zone", {sphere(1, true), component("Disabler", {{"victim", {{"ref", "Second"}}}})});
+  start({scene("S", {zone, at(object("First", {sphere()}), {9, 0, 0}), at(object("Second", {sphere()}), {-9, 0, 0})})});
+  frames(1);
+  lines();
+  at("First").setPosition({0.5f, 0, 0});
+  at("Second").setPosition({-0.5f, 0, 0});
+  frames(1);
+  EXPECT_EQ(lines(), std::vector<std::string>{"info: enter First"});
 }
 
 TEST_F(Bodies, ValuesThatAreNotNumbersAreRefused) {

@@ -75,6 +75,40 @@ TEST_F(Routines, StopWhenTheirObjectIsDeactivatedOrDestroyed) {
   }
 }
 
+host::ResumableRoutine logAfter(host::Log& log, std::string label, bool seconds, host::RoutineId* stops = nullptr,
+                                host::Routines* routines = nullptr) {
+  if (seconds) co_await host::wait_seconds(0);
+  else co_await host::next_frame();
+  log.info(label);
+  if (stops) routines->stop(*stops);
+  co_await host::wait_seconds(1000);
+}
+
+TEST_F(Routines, DueRoutinesResumeInTheOrderTheyWereStartedWhateverTheyWaitFor) {
+  start({scene("S", {object("R", {recorder("r", false)})})});
+  frames(1);
+  lines();
+  auto& w = script<Recorder>("R");
+  auto& routines = world->routines();
+  host::Log& log = world->log();
+  host::RoutineId fifth;
+  routines.start(w, logAfter(log, "1", false));
+  routines.start(w, logAfter(log, "2", true));
+  routines.start(w, logAfter(log, "3", false));
+  routines.start(w, logAfter(log, "4", true, &fifth, &routines));
+  fifth = routines.start(w, logAfter(log, "5", false));
+  routines.start(w, logAfter(log, "6", true));
+  const size_t before = routines.liveCount();
+  frames(1);
+  EXPECT_THAT(lines(), ElementsAre("info: 1", "info: 2", "info: 3", "info: 4", "info: 6"));
+  EXPECT_EQ(routines.liveCount(), before - 1);
+  // Stopped while sleeping, the long waits are gone for good.
+  routines.stopAll(w);
+  frames(2);
+  EXPECT_EQ(routines.liveCount(), 0u);
+  EXPECT_TRUE(lines().empty());
+}
+
 TEST_F(Routines, UnknownNameOrInactiveObjectIsAnErrorLine) {
   start({scene("S", {object("W", {waiter(*this, 1.0f)})})});
   frames(1);

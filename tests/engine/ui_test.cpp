@@ -99,6 +99,42 @@ TEST_F(Ui, MixersExposeOnlyTheirOwnParameters) {
   EXPECT_FALSE(world->assets().find("mixers", "Other"));
 }
 
+// Hears what sources play, as the play window's speaker would.
+class Speaker final : public host::AudioOutput {
+ public:
+  void play(const host::AudioClip& clip, float gain) override { heard.emplace_back(clip.name(), gain); }
+  std::vector<std::pair<std::string, float>> heard;
+};
+
+TEST_F(Ui, ASourcePlaysAtItsVolumeTimesItsMixersLevel) {
+  struct Case {
+    const char* name;
+    nlohmann::json source;  // fields of the AudioSource
+    float gain;
+  };
+  const Case cases[] = {
+      {"volume alone", {{"volume", 0.5}}, 0.5f},
+      {"with the mixer's level", {{"volume", 0.5}, {"mixer", "Main"}, {"mixerParameter", "SFX"}}, 0.4f},
+      {"a parameter the mixer does not expose", {{"volume", 0.5}, {"mixer", "Main"}, {"mixerParameter", "Voices"}}, 0.5f},
+      {"a mixer without a parameter", {{"volume", 0.5}, {"mixer", "Main"}}, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    assets = {{"mixers", {{"Main", {{"parameters", {{"SFX", 0.8}}}}}}}, {"clips", {"beep", {{"name", "coin"}, {"file", "coin.wav"}}}}};
+    start({scene("S", {object("P", {component("AudioSource", c.source), component("PointerProbe", {{"clip", "coin"}})})})});
+    Speaker speaker;
+    world->host().audio = &speaker;
+    auto* probe = world->findPath("P");
+    ASSERT_NE(probe, nullptr);
+    auto& r = *probe->records()[1];
+    world->runCommand(*r.component, *r.cls->command("Beep"), nullptr);
+    ASSERT_EQ(speaker.heard.size(), 1u);
+    EXPECT_EQ(speaker.heard[0].first, "coin");
+    EXPECT_FLOAT_EQ(speaker.heard[0].second, c.gain);
+    world->host().audio = nullptr;
+  }
+}
+
 TEST_F(Ui, TheScoreSumKitWrapsAndKeepsNoNegativeWhenAsked) {
   start({scene("S", {})});
   auto& kit = world->scoreSum();

@@ -43,6 +43,12 @@ class Recorder : public host::SceneScript {
   void say(const std::string& what) { log().info(label + "." + what); }
 };
 
+// Overrides nothing but the animator's motion callback.
+class MotionOnly : public host::SceneScript {
+ public:
+  void onAnimatorMove() override { log().info("motion"); }
+};
+
 // Runs routines that say when they resume.
 class Waiter : public Recorder {
  public:
@@ -165,6 +171,7 @@ class AnimatorProbe : public host::SceneScript {
 inline void registerTestScripts(host::ScriptRegistry& r) {
   engine::registerEngineComponents(r);
   r.add<Recorder>("Recorder").field("label", &Recorder::label).field("everyFrame", &Recorder::everyFrame);
+  r.add<MotionOnly>("MotionOnly");
   r.add<Waiter>("Waiter")
       .field("label", &Waiter::label)
       .field("seconds", &Waiter::seconds)

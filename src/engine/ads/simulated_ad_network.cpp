@@ -138,7 +138,23 @@ SimulatedAdNetwork::LoadOutcome SimulatedAdNetwork::decideLoad(AdFormat format, 
 }
 
 ForcedShow SimulatedAdNetwork::decideShow(AdFormat format, const std::string& unit) {
-  return takeForcing(forcedShows_, format, unit).value_or(ForcedShow{});
+  if (auto forced = takeForcing(forcedShows_, format, unit)) return *forced;
+  ForcedShow how;
+  if (personCloses_) how.outcome = ForcedShow::Outcome::StayOpen;
+  return how;
+}
+
+bool SimulatedAdNetwork::closeFullScreen() {
+  if (!presenting_ || !presentingOpened_) return false;
+  const uint64_t id = presenting_;
+  const AdFormat format = fullScreens_.at(id).format;
+  note(fmt::format("asked close {} #{} (by the person)", adFormatName(format), id));
+  if (format == AdFormat::Rewarded) {
+    const host::Reward reward = fullScreens_.at(id).brought.reward;
+    later(1, [this, format, id, reward] { deliverFullScreen(format, id, rewardEvent(reward), true); });
+  }
+  later(1, [this, format, id] { deliverFullScreen(format, id, plain(AdEvent::Closed), true); });
+  return true;
 }
 
 void SimulatedAdNetwork::setMainThreadEvents(bool on) {

@@ -80,6 +80,13 @@ class SimulatedAdNetwork final : public host::AdNetwork {
   // (of `unit` when given); false when there is none.
   bool raise(AdFormat format, const RaisedEvent& event, const std::optional<std::string>& unit = std::nullopt);
 
+  // A person, not a timer, closes full-screen ads: a show that no forcing
+  // decides stays open until closeFullScreen().
+  void setPersonClosesFullScreen(bool on) { personCloses_ = on; }
+  // The person closes the open full-screen ad: a rewarded one grants its
+  // reward, then it closes, both in the next delivery. False when none is open.
+  bool closeFullScreen();
+
   // What happened, in order: "asked ...", "delivered ..." and "dropped ..."
   // lines (docs/ads.md lists their forms).
   const std::vector<std::string>& journal() const { return journal_; }
@@ -182,6 +189,7 @@ class SimulatedAdNetwork final : public host::AdNetwork {
   uint64_t nextId_ = 1;
   std::map<uint64_t, Banner> banners_;
   std::map<uint64_t, FullScreen> fullScreens_;
+  bool personCloses_ = false;
   uint64_t presenting_ = 0;         // the full-screen ad between its show and its close
   bool presentingOpened_ = false;
   std::map<ForcingKey, std::deque<ForcedLoad>> forcedLoads_;

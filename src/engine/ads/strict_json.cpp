@@ -72,7 +72,7 @@ StrictJson parseStrictJson(std::string_view text) {
   };
   try {
     out.value = json::parse(text.begin(), text.end(), callback);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number out of range
     out.value.reset();
     out.syntaxError = e.what();
   }

@@ -45,6 +45,13 @@ std::string expectedForm(const host::FieldType& type, FieldKind kind) {
 
 namespace {
 
+// Reports a vector that is not one, or one with a number beyond floats.
+template <class Expect>
+void expectVector(const Json& v, const Expect& expect, const std::string& form) {
+  if (holdsNumberBeyondFloats(v)) expect(form, ", with a number out of the 32-bit float range");
+  else expect(form);
+}
+
 class ValueCheck {
  public:
   ValueCheck(CheckContext& context, const Reporter& report) : context_(context), report_(report) {}
@@ -77,17 +84,17 @@ class ValueCheck {
         return;
       case FieldKind::Vec2: {
         host::Vec2 out;
-        if (!readVector<2>(v, out)) expect(expectedForm(type, kind));
+        if (!readVector<2>(v, out)) expectVector(v, expect, expectedForm(type, kind));
         return;
       }
       case FieldKind::Vec3: {
         host::Vec3 out;
-        if (!readVector<3>(v, out)) expect(expectedForm(type, kind));
+        if (!readVector<3>(v, out)) expectVector(v, expect, expectedForm(type, kind));
         return;
       }
       case FieldKind::Vec4: {
         host::Vec4 out;
-        if (!readVector<4>(v, out)) expect(expectedForm(type, kind));
+        if (!readVector<4>(v, out)) expectVector(v, expect, expectedForm(type, kind));
         return;
       }
       case FieldKind::Enum: {
@@ -120,9 +127,13 @@ class ValueCheck {
         const auto name = v.get<std::string>();
         std::vector<std::string> known;
         if (context_.assets && context_.assets->contains(type.assetMember)) {
-          // Mixers are an object by name; clips a list of names.
+          // Mixers are an object by name; clips a list of names or of {"name": NAME, "file": WAV}.
           const auto& kind = (*context_.assets)[type.assetMember];
-          for (const auto& [n, a] : kind.items()) known.push_back(kind.is_array() && a.is_string() ? a.get<std::string>() : n);
+          for (const auto& [n, a] : kind.items()) {
+            if (!kind.is_array()) known.push_back(n);
+            else if (a.is_string()) known.push_back(a.get<std::string>());
+            else if (a.is_object() && a.contains("name") && a["name"].is_string()) known.push_back(a["name"].get<std::string>());
+          }
         }
         if (std::find(known.begin(), known.end(), name) != known.end()) return;
         report_.add(where, fmt::format("{} names `{}`, which is not in the project's assets.{}{}", label, name,

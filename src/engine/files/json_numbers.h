@@ -47,4 +47,17 @@ bool readVector(const J& value, V& out) {
   return true;
 }
 
+// An array of numbers of which one is beyond what a float holds.
+template <class J>
+bool holdsNumberBeyondFloats(const J& value) {
+  if (!value.is_array()) return false;
+  bool beyond = false;
+  for (const auto& e : value) {
+    float f = 0;
+    if (!e.is_number()) return false;
+    beyond = beyond || !readFloat(e, f);
+  }
+  return beyond;
+}
+
 }  // namespace engine::files

@@ -30,7 +30,7 @@ class ObjectParser {
     if (!j.contains("name")) report_.add(where, "missing required member `name` (a string)");
 
     for (const auto& [key, v] : j.items()) {
-      const auto wrong = [&](const std::string& expected) {
+      const auto wrong = [&, &key = key, &v = v](const std::string& expected) {
         report_.add(where, fmt::format("`{}` must be {}, found {}", key, expected, describeJson(v)));
       };
       if (key == "name") {
@@ -49,7 +49,11 @@ class ObjectParser {
         else wrong("true or false");
       } else if (key == "position" || key == "rotation" || key == "scale") {
         host::Vec3& target = key == "position" ? desc.position : key == "rotation" ? desc.rotation : desc.scale;
-        if (!readVector<3>(v, target)) wrong("an array of 3 numbers");
+        const bool read = readVector<3>(v, target);
+        if (!read && holdsNumberBeyondFloats(v))
+          report_.add(where, fmt::format("`{}` holds a number out of the 32-bit float range", key));
+        else if (!read)
+          wrong("an array of 3 numbers");
       } else if (key == "components") {
         if (!v.is_array()) wrong("an array of components");
         else

@@ -188,14 +188,30 @@ class ProjectReader {
     }
   }
 
-  // `clips`: [NAME, ...].
+  // `clips`: [NAME or {"name": NAME, "file": WAV}, ...].
   void clips(const Json& assets) {
     const auto clips = assets.find("clips");
     if (clips == assets.end()) return;
-    bool ok = clips->is_array();
-    if (ok)
-      for (const auto& c : *clips) ok = ok && c.is_string() && !c.get<std::string>().empty();
-    if (!ok) report_.add("assets.clips", "expects a list of clip names, found " + describeJson(*clips));
+    if (!clips->is_array()) {
+      report_.add("assets.clips", "expects a list of clip names, found " + describeJson(*clips));
+      return;
+    }
+    for (size_t i = 0; i < clips->size(); ++i) {
+      const Json& c = (*clips)[i];
+      const std::string where = "assets.clips[" + std::to_string(i) + "]";
+      if (c.is_string() && !c.get<std::string>().empty()) continue;
+      const auto text = [&](const char* member) {
+        auto m = c.find(member);
+        return m != c.end() && m->is_string() && !m->get<std::string>().empty();
+      };
+      if (!c.is_object()) {
+        report_.add(where, R"(expects a clip name or {"name": NAME, "file": WAV}, found )" + describeJson(c));
+        continue;
+      }
+      onlyMembers(c, {"name", "file"}, where);
+      if (!text("name")) report_.add(where + ".name", "expects a non-empty clip name");
+      if (c.contains("file") && !text("file")) report_.add(where + ".file", "expects a WAV file path (a non-empty string)");
+    }
   }
 
   // Each entry of the named-asset map `assets.<member>`, given to `entry`

@@ -23,7 +23,7 @@ std::string NrbfSaveFiles::writePlayer(const std::string& path, const host::Play
   const host::Vec3& p = record.position;
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
     return "not saving " + path + ": the position is not a finite point";
-  return replaceFileAtomically(path, nrbf::writePlayerStream(record));
+  return replaceFileAtomically(path, nrbf::writePlayerStream(record), fs_);
 }
 
 host::PlayerReadResult NrbfSaveFiles::readPlayer(const std::string& path) const {

@@ -3,12 +3,16 @@
 // the MS-NRBF format, replaced as a whole on every save.
 #include <string>
 
+#include "engine/fsio/file_system.h"
 #include "host/save_file.h"
 
 namespace engine {
 
 class NrbfSaveFiles : public host::SaveFiles {
  public:
+  // Files are changed through `fs`.
+  explicit NrbfSaveFiles(FileSystem& fs = systemFileSystem()) : fs_(fs) {}
+
   // True when something other than a directory is at `path`.
   bool exists(const std::string& path) const override;
   // Never leaves a half-written file: see replaceFileAtomically. Refuses a
@@ -18,6 +22,9 @@ class NrbfSaveFiles : public host::SaveFiles {
   // or Unreadable, whose reason names the file and, for a fault in the
   // stream, the byte offset.
   host::PlayerReadResult readPlayer(const std::string& path) const override;
+
+ private:
+  FileSystem& fs_;
 };
 
 }  // namespace engine

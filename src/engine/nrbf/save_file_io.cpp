@@ -66,19 +66,6 @@ void removeStaleTemps(const std::filesystem::path& dir, const std::filesystem::p
   }
 }
 
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 FileBytes readWholeFile(const std::filesystem::path& file, size_t maxBytes) {
@@ -135,13 +122,13 @@ FileBytes readWholeFile(const std::filesystem::path& file, size_t maxBytes) {
   return result;
 }
 
-std::string replaceFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+std::string replaceFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes, FileSystem& fs) {
   const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   std::filesystem::path temp;
   int created = -1;
   for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
     temp = dir / (file.filename().string() + tempSuffix());
-    created = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fs.open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (created < 0 && errno != EEXIST)
       return "cannot create a temporary file beside " + file.string() + ": " + reason(errno);
   }
@@ -152,13 +139,12 @@ std::string replaceFileAtomically(const std::filesystem::path& file, std::span<c
     ::unlink(temp.c_str());
     return what + ": " + reason(error);
   };
-  if (!writeAll(fd.get(), bytes)) return fail("cannot write " + temp.string());
-  if (::fsync(fd.get()) != 0) return fail("cannot flush " + temp.string() + " to disk");
+  if (fs.writeAll(fd.get(), temp, bytes.data(), bytes.size()) != 0) return fail("cannot write " + temp.string());
+  if (fs.fsync(fd.get(), temp) != 0) return fail("cannot flush " + temp.string() + " to disk");
   if (fd.close() != 0) return fail("cannot write " + temp.string());
-  if (::rename(temp.c_str(), file.c_str()) != 0) return fail("cannot put the new file in place of " + file.string());
+  if (fs.rename(temp, file) != 0) return fail("cannot put the new file in place of " + file.string());
   removeStaleTemps(dir, file);
-  Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0)
+  if (fs.syncDirectory(dir) != 0)
     return "saved " + file.string() + ", but cannot flush its directory to disk: " + reason(errno);
   return {};
 }

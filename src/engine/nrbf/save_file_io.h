@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/fsio/file_system.h"
+
 namespace engine {
 
 // A save file holds one small record; anything this big is not one.
@@ -28,7 +30,9 @@ FileBytes readWholeFile(const std::filesystem::path& file, size_t maxBytes = kMa
 // old or the new content. Returns empty on success, else why not; the
 // temporary file is then removed and the old file untouched (except when
 // only the final directory flush failed, which the text says). Also removes
-// the temporary files of writers that were killed while saving.
-std::string replaceFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes);
+// the temporary files of writers that were killed while saving. Every call
+// that changes a file goes through `fs`.
+std::string replaceFileAtomically(const std::filesystem::path& file, std::span<const uint8_t> bytes,
+                                  FileSystem& fs = systemFileSystem());
 
 }  // namespace engine

@@ -6,14 +6,12 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/physics/bullet_math.h"
 #include "engine/physics/layer_matrix.h"
 
 namespace engine {
 namespace {
 
-btVector3 toBullet(host::Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion toBullet(host::Quat q) { return {q.x, q.y, q.z, q.w}; }
-host::Vec3 fromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 bool near(host::Vec3 a, host::Vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), host::Vec3(1e-5f))); }
 
@@ -161,7 +159,9 @@ struct BodyWorld::Impl {
         b.body->setCollisionShape(b.shape.get());
       }
       if (reconfigure || b.layer != in.layer) configure(b, in);
-      if (in.fixed || in.kinematic || in.teleport) place(b, in, !in.kinematic || in.teleport);
+      // A kinematic body keeps its last pose as the start of the move, so that Bullet
+      // gives it the velocity of that move.
+      if (in.fixed || in.kinematic || in.teleport) place(b, in, !in.kinematic);
       if (reenter) world.addRigidBody(b.body.get());
     }
     if (!in.fixed) {
@@ -208,8 +208,9 @@ struct BodyWorld::Impl {
         contact.points.push_back({point, normal});
       }
     }
-    std::sort(contacts.begin(), contacts.begin() + static_cast<std::ptrdiff_t>(contactCount),
-              [](const BodyContact& l, const BodyContact& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; });
+    const auto byIds = [](const BodyContact& l, const BodyContact& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; };
+    const auto end = contacts.begin() + static_cast<std::ptrdiff_t>(contactCount);
+    if (!std::is_sorted(contacts.begin(), end, byIds)) std::sort(contacts.begin(), end, byIds);
   }
 };
 

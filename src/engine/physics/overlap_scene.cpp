@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/bullet_math.h"
+
 namespace engine {
 namespace {
-
-btVector3 toBullet(host::Vec3 v) { return {v.x, v.y, v.z}; }
-host::Vec3 fromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 // Longer casts lose all precision in single floats.
 constexpr float kMaxCastDistance = 1e5f;
@@ -29,9 +28,8 @@ float distanceTo(const ResolvedShape& shape, host::Vec3 p) {
   return 0;
 }
 
-btTransform toBullet(const ResolvedCollider& geometry) {
-  const host::Quat& q = geometry.rotation;
-  return btTransform(btQuaternion(q.x, q.y, q.z, q.w), toBullet(geometry.center));
+btTransform poseOf(const ResolvedCollider& geometry) {
+  return btTransform(toBullet(geometry.rotation), toBullet(geometry.center));
 }
 
 }  // namespace
@@ -90,7 +88,7 @@ void OverlapScene::place(const ColliderRole& role, uint32_t ordinal, const Resol
     object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     object.setActivationState(DISABLE_DEACTIVATION);
     object.setCollisionShape(body.bulletShape.get());
-    object.setWorldTransform(toBullet(geometry));
+    object.setWorldTransform(poseOf(geometry));
     world_.addCollisionObject(&object);
     body.placedInStep = step_;
     return;
@@ -110,7 +108,7 @@ void OverlapScene::place(const ColliderRole& role, uint32_t ordinal, const Resol
     body.shape = geometry.shape;
   }
   body.role = role;
-  object.setWorldTransform(toBullet(geometry));
+  object.setWorldTransform(poseOf(geometry));
   if (reenter) world_.addCollisionObject(&object);
   body.placedInStep = step_;
 }

@@ -17,8 +17,8 @@ bool pathExists(const std::filesystem::path& p) {
 
 }  // namespace
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path dataDir, host::Log& log)
-    : dataDir_(std::move(dataDir)), log_(log) {
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path dataDir, host::Log& log, FileSystem& fs)
+    : dataDir_(std::move(dataDir)), log_(log), fs_(fs) {
   readExistingFile();
 }
 
@@ -96,7 +96,7 @@ std::vector<SqlitePreferenceStore::Entry> SqlitePreferenceStore::entries() const
 
 void SqlitePreferenceStore::readExistingFile() {
   if (!pathExists(file())) return;
-  auto db = std::make_unique<PrefsDatabase>();
+  auto db = std::make_unique<PrefsDatabase>(fs_);
   auto problem = db->open(file(), /*create=*/false);
   if (!problem) problem = db->load(values_);
   if (!problem) {
@@ -147,12 +147,12 @@ bool SqlitePreferenceStore::openForWriting() {
       return false;
     }
   }
-  auto db = std::make_unique<PrefsDatabase>();
+  auto db = std::make_unique<PrefsDatabase>(fs_);
   auto problem = db->open(file(), /*create=*/true);
   if (problem && problem->corrupt) {
     db.reset();
     if (!setAside(*problem)) return false;
-    db = std::make_unique<PrefsDatabase>();
+    db = std::make_unique<PrefsDatabase>(fs_);
     problem = db->open(file(), /*create=*/true);
   }
   if (problem) {

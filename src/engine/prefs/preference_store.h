@@ -23,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/fsio/file_system.h"
 #include "engine/prefs/pref_value.h"
 #include "host/services.h"
 
@@ -34,8 +35,9 @@ struct PrefsDatabaseError;
 class SqlitePreferenceStore : public host::PreferenceStore {
  public:
   // Reads dataDir / "prefs.sqlite3" if it exists. The directory and the file
-  // are created only when something is first written.
-  SqlitePreferenceStore(std::filesystem::path dataDir, host::Log& log);
+  // are created only when something is first written. The file is changed
+  // through `fs`.
+  SqlitePreferenceStore(std::filesystem::path dataDir, host::Log& log, FileSystem& fs = systemFileSystem());
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
   SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
   ~SqlitePreferenceStore() override;  // flushes
@@ -74,6 +76,7 @@ class SqlitePreferenceStore : public host::PreferenceStore {
 
   std::filesystem::path dataDir_;
   host::Log& log_;
+  FileSystem& fs_;
   std::map<std::string, PrefValue, std::less<>> values_;
   PendingChanges pending_;
   std::unique_ptr<PrefsDatabase> db_;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/prefs/sqlite_seam.h"
 #include "engine/prefs/value_text.h"
 
 namespace engine {
@@ -114,7 +115,7 @@ std::optional<PrefsDatabaseError> PrefsDatabase::open(const std::filesystem::pat
   if (std::filesystem::exists(status) && lacksDatabaseHeader(file)) return corruptFile("it is not an SQLite database");
 
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-  if (const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
+  if (const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, sqliteVfsFor(fs_)); rc != SQLITE_OK) {
     auto error = failure(rc, "cannot open");
     sqlite3_close_v2(db_);
     db_ = nullptr;

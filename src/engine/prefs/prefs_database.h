@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/fsio/file_system.h"
 #include "engine/prefs/pref_value.h"
 
 struct sqlite3;
@@ -30,7 +31,8 @@ struct PrefsDatabaseError {
 
 class PrefsDatabase {
  public:
-  PrefsDatabase() = default;
+  // The file is changed through `fs`.
+  explicit PrefsDatabase(FileSystem& fs = systemFileSystem()) : fs_(fs) {}
   PrefsDatabase(const PrefsDatabase&) = delete;
   PrefsDatabase& operator=(const PrefsDatabase&) = delete;
   ~PrefsDatabase();
@@ -51,6 +53,7 @@ class PrefsDatabase {
   PrefsDatabaseError failure(int rc, std::string_view doing) const;
   std::optional<PrefsDatabaseError> checkLayout();
 
+  FileSystem& fs_;
   sqlite3* db_ = nullptr;
   bool fresh_ = false;
   bool journalModeSet_ = false;

@@ -20,14 +20,20 @@ struct Box {
 };
 
 // The renderer's outline in its object's own frame: a sprite is a flat
-// rectangle of its size, a mesh the unit cube; empty when nothing is drawn.
+// rectangle of its size, a mesh the box around its shape; empty when nothing is drawn.
 std::optional<Box> localBounds(const host::Renderer& r) {
   if (auto* sprite = dynamic_cast<const host::SpriteRenderer*>(&r)) {
     if (!sprite->sprite) return std::nullopt;
     const host::Vec2 half = sprite->sprite->size() * 0.5f;
     return Box{{-half.x, -half.y, 0}, {half.x, half.y, 0}};
   }
-  return Box{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+  switch (static_cast<const host::MeshRenderer&>(r).mesh) {
+    case host::PrimitiveType::Capsule:
+    case host::PrimitiveType::Cylinder: return Box{{-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}};
+    case host::PrimitiveType::Plane: return Box{{-5, 0, -5}, {5, 0, 5}};
+    case host::PrimitiveType::Quad: return Box{{-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}};
+    default: return Box{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+  }
 }
 
 // An orthographic camera sees a box of ±halfWidth by ±orthographicSize; a

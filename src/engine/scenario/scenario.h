@@ -12,6 +12,7 @@
 #include "engine/files/scene_desc.h"
 #include "engine/frame_state.h"
 #include "engine/log.h"
+#include "host/physics.h"
 
 namespace engine {
 
@@ -56,6 +57,7 @@ struct PlayOptions {
   std::optional<std::filesystem::path> dataDir;   // overrides the scenario's
   std::function<void(const LogLine&)> echo;
   std::function<void(const std::string&)> note;
+  std::function<void(const host::DebugRay&)> debugRay;
   bool stopAtFirstFailure = true;
   // Without a data directory from the options or the scenario: a fresh
   // temporary one (tests), or else the project's usual one.

@@ -68,7 +68,7 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
   json doc;
   try {
     doc = json::parse(in);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number out of range
     return std::vector<Diagnostic>{{file.string(), "", std::string("is not valid JSON: ") + e.what()}};
   }
   if (!doc.is_object()) return std::vector<Diagnostic>{{file.string(), "", "a scenario is a JSON object"}};

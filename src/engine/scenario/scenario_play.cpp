@@ -100,7 +100,7 @@ ScenarioOutcome playScenario(const Scenario& sc, const PlayOptions& opt) {
     dataDir = temp->path();
   }
 
-  auto opened = Session::open({sc.project, dataDir, opt.registry, opt.echo, opt.note});
+  auto opened = Session::open({sc.project, dataDir, opt.registry, opt.echo, opt.note, opt.debugRay});
   if (auto* problems = std::get_if<std::vector<Diagnostic>>(&opened)) {
     out.passed = false;
     for (auto& p : *problems) out.failures.push_back("frame 0: " + p.formatted());

@@ -146,9 +146,11 @@ TEST(AdConfigFile, AMemberWrittenTwiceIsReportedWhereItIs) {
 }
 
 TEST(AdConfigFile, TextThatIsNotJsonOrAFileThatCannotBeReadIsOneProblem) {
-  auto problems = problemsOf("{\"appId\": ");
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_THAT(problems[0].what, HasSubstr("is not valid JSON"));
+  for (const char* text : {"{\"appId\": ", "{\"appId\": 1e400}"}) {
+    auto problems = problemsOf(text);
+    ASSERT_EQ(problems.size(), 1u) << text;
+    EXPECT_THAT(problems[0].what, HasSubstr("is not valid JSON"));
+  }
 
   const auto missing = std::filesystem::temp_directory_path() / "ew-no-such-ads.json";
   auto result = engine::loadAdConfig(missing);

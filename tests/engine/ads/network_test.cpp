@@ -244,6 +244,36 @@ TEST_F(Network, AForcedShowCanStayOpenUntilClosedOrFailToOpen) {
   EXPECT_FALSE(net.canShow(other));
 }
 
+TEST_F(Network, WhenAPersonClosesFullScreenAdsTheyStayOpenUntilClosedAndARewardComesFirst) {
+  net.setPersonClosesFullScreen(true);
+  EXPECT_FALSE(net.closeFullScreen()) << "nothing is open";
+  const host::InterstitialAd ad = loadedInterstitial(interstitialUnit(1));
+  net.subscribe(ad, noting());
+  net.show(ad);
+  for (int i = 0; i < 10; ++i) net.deliverPending();
+  EXPECT_THAT(events, ElementsAre("opened", "impression"));
+  EXPECT_TRUE(net.closeFullScreen());
+  EXPECT_EQ(net.fullScreenOpen(), engine::AdFormat::Interstitial) << "the close arrives with the next delivery";
+  net.deliverPending();
+  EXPECT_THAT(events, ElementsAre("opened", "impression", "closed"));
+  EXPECT_EQ(net.fullScreenOpen(), std::nullopt);
+
+  const host::RewardedAd rewarded = loadedRewarded();
+  std::vector<std::string> order;
+  net.show(rewarded, [&](const host::Reward& r) { order.push_back("reward " + r.type); });
+  for (int i = 0; i < 5; ++i) net.deliverPending();
+  EXPECT_THAT(order, IsEmpty());
+  EXPECT_EQ(net.fullScreenOpen(), engine::AdFormat::Rewarded);
+  net.closeFullScreen();
+  net.deliverPending();
+  ASSERT_EQ(order.size(), 1u);
+  EXPECT_EQ(net.fullScreenOpen(), std::nullopt);
+  const auto lines = journal();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_THAT(lines[lines.size() - 2], ::testing::MatchesRegex("delivered rewarded #[0-9]+ reward .*"));
+  EXPECT_THAT(lines.back(), ::testing::MatchesRegex("delivered rewarded #[0-9]+ closed"));
+}
+
 TEST_F(Network, AShowWhileAnotherAdIsOpenFailsAndLeavesTheAdShowable) {
   const host::InterstitialAd open = loadedInterstitial(interstitialUnit(1));
   const host::InterstitialAd waiting = loadedInterstitial(interstitialUnit(2));

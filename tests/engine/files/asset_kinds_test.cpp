@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/loader.h"
+#include "host/audio.h"
 #include "host/particles.h"
 #include "host/rendering.h"
 #include "test_support.h"
@@ -14,6 +15,7 @@ class Painter : public host::SceneScript {
  public:
   host::Ref<host::Sprite> sprite;
   host::Ref<host::Material> material;
+  host::Ref<host::AudioClip> clip;
 };
 
 struct Case {
@@ -28,7 +30,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class AssetKinds : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    registry.add<Painter>("Painter").field("sprite", &Painter::sprite).field("material", &Painter::material);
+    registry.add<Painter>("Painter").field("sprite", &Painter::sprite).field("material", &Painter::material).field("clip", &Painter::clip);
     registry.add<host::ParticleSystem>("ParticleSystem", false).field("duration", &host::ParticleSystem::duration);
   }
   host::ScriptRegistry registry;
@@ -84,6 +86,13 @@ const Case kCases[] = {
      "field `duration` of ParticleSystem expects a number of at least 0, found"},
     {"ZeroDuration", "{}", R"({"type": "ParticleSystem", "duration": 0})", "", ""},
     {"MaterialNotAnObject", R"({"materials": {"Wall": 1}})", "", "assets.materials.Wall", "expects {\"vectors\""},
+    {"ClipsByNameWithOrWithoutAFile", R"({"clips": ["beep", {"name": "jump", "file": "jump.wav"}]})",
+     R"({"type": "Painter", "clip": "jump"})", "", ""},
+    {"ClipWithoutAName", R"({"clips": [{"file": "jump.wav"}]})", "", "assets.clips[0].name", "non-empty clip name"},
+    {"ClipFileNotAString", R"({"clips": [{"name": "jump", "file": 1}]})", "", "assets.clips[0].file", "WAV file path"},
+    {"ClipUnknownMember", R"({"clips": [{"name": "jump", "volume": 1}]})", "", "assets.clips[0].volume",
+     "unknown member `volume`"},
+    {"ClipNeitherNameNorObject", R"({"clips": ["beep", 3]})", "", "assets.clips[1]", "expects a clip name or"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, AssetKinds, ::testing::ValuesIn(kCases), [](const auto& i) { return i.param.name; });

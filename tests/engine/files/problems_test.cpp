@@ -174,9 +174,9 @@ const std::vector<BrokenCase> kBrokenCases = {
     {"NegativeRadius", scene(R"({"name": "Probe", "components": [{"type": "SphereCollider", "radius": -0.5}]})"), kScene,
      "Probe component 0 (SphereCollider).radius", {"expects a number of at least 0"}},
     {"VelocityBeyondFloats", scene(R"({"name": "Probe", "components": [{"type": "RigidBody", "velocity": [0, 1e39, 0]}]})"),
-     kScene, "Probe component 0 (RigidBody).velocity", {"expects an array of 3 numbers"}},
+     kScene, "Probe component 0 (RigidBody).velocity", {"expects an array of 3 numbers", "out of the 32-bit float range"}},
     {"PositionBeyondFloats", scene(R"({"name": "Probe", "position": [0, 1e39, 0]})"), kScene, "Probe",
-     {"position", "3 numbers"}},
+     {"`position` holds a number out of the 32-bit float range"}},
 
     // Project files.
     {"IgnoredLayerPairOutOfRange",

@@ -72,6 +72,4 @@ inline std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::s
   return found;
 }
 
-inline bool runningAsRoot() { return geteuid() == 0; }
-
 }  // namespace engine::prefs_test

@@ -8,6 +8,7 @@
 #include "engine/prefs/move_aside.h"
 #include "engine/prefs/preference_store.h"
 #include "prefs_test_support.h"
+#include "support/faulty_file_system.h"
 
 namespace engine::prefs_test {
 namespace {
@@ -16,12 +17,26 @@ class StoreRecoveryTest : public ::testing::Test {
  protected:
   fs::path dataDir() const { return tmp.path() / "data"; }
   fs::path storeFile() const { return dataDir() / "prefs.sqlite3"; }
-  std::unique_ptr<SqlitePreferenceStore> open() { return std::make_unique<SqlitePreferenceStore>(dataDir(), log); }
+  std::unique_ptr<SqlitePreferenceStore> open() {
+    return std::make_unique<SqlitePreferenceStore>(dataDir(), log, files);
+  }
   std::vector<fs::path> movedFiles() const { return filesStartingWith(dataDir(), "prefs.sqlite3.corrupt-"); }
 
   TempDir tmp;
   RecordingLog log;
+  testsupport::FaultyFileSystem files;
 };
+
+// What a directory that cannot be written refuses: new files in it, and
+// renaming or removing its files.
+void makeReadOnly(testsupport::FaultyFileSystem& files, const fs::path& dir) {
+  files.fault = [dir](const FileCall& call) {
+    const fs::path path(call.path);
+    if (path.parent_path() != dir) return 0;
+    const bool creates = call.kind == FileCall::Kind::Open && call.create && !fs::exists(path);
+    return creates || call.kind == FileCall::Kind::Rename || call.kind == FileCall::Kind::Remove ? EACCES : 0;
+  };
+}
 
 // A store file written through a connection of its own: the store's layout
 // with `rows` as its INSERT statements, or any other SQL.
@@ -175,13 +190,12 @@ TEST_F(StoreRecoveryTest, FileRemovedDuringTheRunIsWrittenAgainWhole) {
   EXPECT_TRUE(log.errors.empty());
 }
 
-// Ways to make the data directory unusable. Permission bits do not stop
-// root, so as root the directory's place is taken by a regular file.
+// Ways to make the data directory unusable: a regular file in its place or
+// its parent's, or a directory that refuses to be written.
 struct BlockedDirectoryCase {
   const char* name;
-  bool needsNonRoot;
-  std::function<void(const fs::path& dir)> block;
-  std::function<void(const fs::path& dir)> unblock;
+  std::function<void(const fs::path& dir, testsupport::FaultyFileSystem& files)> block;
+  std::function<void(const fs::path& dir, testsupport::FaultyFileSystem& files)> unblock;
   friend void PrintTo(const BlockedDirectoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -189,11 +203,10 @@ class BlockedDirectoryTest : public StoreRecoveryTest, public ::testing::WithPar
 
 TEST_P(BlockedDirectoryTest, KeepsValuesLogsOnceAndSavesEverythingLater) {
   const BlockedDirectoryCase& c = GetParam();
-  if (c.needsNonRoot && runningAsRoot()) GTEST_SKIP() << "permission bits do not stop root";
   const fs::path dir = tmp.path() / "blocker" / "data";
-  c.block(dir);
+  c.block(dir, files);
 
-  auto store = std::make_unique<SqlitePreferenceStore>(dir, log);
+  auto store = std::make_unique<SqlitePreferenceStore>(dir, log, files);
   EXPECT_TRUE(log.errors.empty()) << "reading alone must not fail";
   store->setInt("a", 1);
   store->setString("b", "two");
@@ -206,7 +219,7 @@ TEST_P(BlockedDirectoryTest, KeepsValuesLogsOnceAndSavesEverythingLater) {
   ASSERT_EQ(log.errors.size(), 1u);
   EXPECT_NE(log.errors[0].find(dir.string()), std::string::npos) << log.errors[0];
 
-  c.unblock(dir);
+  c.unblock(dir, files);
   store->flush();
   EXPECT_FALSE(store->hasPendingChanges());
   EXPECT_EQ(log.errors.size(), 1u);
@@ -220,12 +233,12 @@ TEST_P(BlockedDirectoryTest, KeepsValuesLogsOnceAndSavesEverythingLater) {
 
   // A new failure after a success is reported again, once.
   fs::remove_all(dir);
-  c.block(dir);
+  c.block(dir, files);
   store->setInt("c", 3);
   store->flush();
   store->flush();
   EXPECT_EQ(log.errors.size(), 2u);
-  c.unblock(dir);
+  c.unblock(dir, files);
   store.reset();
   SqlitePreferenceStore reopened(dir, log);
   EXPECT_EQ(reopened.getInt("a"), 1);
@@ -234,9 +247,8 @@ TEST_P(BlockedDirectoryTest, KeepsValuesLogsOnceAndSavesEverythingLater) {
 }
 
 TEST_F(StoreRecoveryTest, AStoreInAReadOnlyDirectoryIsReadAndSavedOnceWritable) {
-  if (runningAsRoot()) GTEST_SKIP() << "permission bits do not stop root";
   open()->setInt("k", 1);
-  fs::permissions(dataDir(), fs::perms::owner_read | fs::perms::owner_exec);
+  makeReadOnly(files, dataDir());
   auto store = open();
   EXPECT_EQ(store->getInt("k"), 1);
   store->flush();
@@ -245,7 +257,7 @@ TEST_F(StoreRecoveryTest, AStoreInAReadOnlyDirectoryIsReadAndSavedOnceWritable) 
   store->flush();
   store->flush();
   EXPECT_EQ(log.errors.size(), 1u);
-  fs::permissions(dataDir(), fs::perms::owner_all);
+  files.heal();
   store->flush();
   EXPECT_FALSE(store->hasPendingChanges());
   store.reset();
@@ -256,30 +268,30 @@ TEST_F(StoreRecoveryTest, AStoreInAReadOnlyDirectoryIsReadAndSavedOnceWritable) 
 INSTANTIATE_TEST_SUITE_P(
     Ways, BlockedDirectoryTest,
     ::testing::Values(
-        BlockedDirectoryCase{"RegularFileInItsPlace", false,
-                             [](const fs::path& d) {
+        BlockedDirectoryCase{"RegularFileInItsPlace",
+                             [](const fs::path& d, auto&) {
                                fs::create_directories(d.parent_path());
                                writeBytes(d, "a file, not a directory");
                              },
-                             [](const fs::path& d) {
+                             [](const fs::path& d, auto&) {
                                fs::remove(d);
                                fs::create_directory(d);
                              }},
-        BlockedDirectoryCase{"RegularFileAsParent", false,
-                             [](const fs::path& d) {
+        BlockedDirectoryCase{"RegularFileAsParent",
+                             [](const fs::path& d, auto&) {
                                fs::remove_all(d.parent_path());
                                writeBytes(d.parent_path(), "a file, not a directory");
                              },
-                             [](const fs::path& d) {
+                             [](const fs::path& d, auto&) {
                                fs::remove(d.parent_path());
                                fs::create_directories(d);
                              }},
-        BlockedDirectoryCase{"ReadOnlyDirectory", true,
-                             [](const fs::path& d) {
+        BlockedDirectoryCase{"ReadOnlyDirectory",
+                             [](const fs::path& d, testsupport::FaultyFileSystem& files) {
                                fs::create_directories(d);
-                               fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+                               makeReadOnly(files, d);
                              },
-                             [](const fs::path& d) { fs::permissions(d, fs::perms::owner_all); }}),
+                             [](const fs::path&, testsupport::FaultyFileSystem& files) { files.heal(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

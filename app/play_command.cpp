@@ -1,0 +1,200 @@
+// `eightworlds play`: the game in a window in real time, or one picture of
+// it drawn offscreen after a number of fixed-time frames.
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/cli.h"
+#include "app/commands.h"
+#include "engine/render/painter.h"
+#include "engine/render/png_file.h"
+#include "engine/render/scene_drawing.h"
+#include "engine/scenario/scenario.h"
+#include "engine/session.h"
+#include "engine/window/sdl_audio.h"
+#include "engine/window/sdl_window.h"
+
+namespace app {
+
+namespace {
+
+void printLine(const engine::LogLine& line) { std::cout << line.formatted() << '\n' << std::flush; }
+void printNote(const std::string& note) { std::cerr << "note: " << note << '\n'; }
+
+std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::ScriptRegistry& registry) {
+  const std::filesystem::path project = args.project.value_or(defaultProject());
+  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote, {}});
+  if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&opened)) {
+    for (auto& p : *problems) std::cerr << "error: " << p.formatted() << '\n';
+    return nullptr;
+  }
+  auto session = std::move(std::get<std::unique_ptr<engine::Session>>(opened));
+  const auto start = startScene(session->world(), args.scene);
+  if (!start) {
+    std::cerr << "error: " << project.string() << ": no scene \"" << *args.scene << "\" in the build's scene list\n";
+    return nullptr;
+  }
+  session->world().start(*start);
+  return session;
+}
+
+// The picture's size: `--size` when given, else the project's screen.
+host::Vec2 pictureSize(const PlayArgs& args, const engine::World& world) {
+  return args.size ? host::Vec2(args.size->first, args.size->second) : world.project().screenSize;
+}
+
+// The font, or none with one error line; the rest still draws.
+std::unique_ptr<engine::TrueTypeText> openFont(const PlayArgs& args) {
+  std::string error;
+  auto font = engine::TrueTypeText::open(args.font.value_or(engine::defaultFontFile()), error);
+  if (!font) std::cerr << "error: " << error << "; text is not drawn\n";
+  return font;
+}
+
+// What drawing needs besides the world: the font, the sprite pictures read
+// so far and the picture, drawn anew each time.
+struct Drawing {
+  Drawing(const PlayArgs& args, engine::Session& session)
+      : font(openFont(args)),
+        images([&log = session.log()](const std::string& e) { log.error(e); }),
+        size(pictureSize(args, session.world())),
+        picture(static_cast<int32_t>(size.x), static_cast<int32_t>(size.y)) {}
+  std::unique_ptr<engine::TrueTypeText> font;
+  engine::SpriteImages images;
+  host::Vec2 size;
+  engine::PixelBuffer picture;
+};
+
+const engine::PixelBuffer& draw(engine::Session& session, const PlayArgs& args, Drawing& with) {
+  const auto list = engine::drawScene(session.world(), {with.size, args.colliders, &session.ads(), &with.images});
+  engine::paint(list, with.picture, with.font.get());
+  return with.picture;
+}
+
+int screenshotAtEnd(engine::Session& session, const PlayArgs& args, double dt, const engine::FileWriter& write) {
+  engine::World& world = session.world();
+  while (!world.quitRequested() && world.clock().frameCount() < args.frames) world.frame(dt, engine::FrameInput{});
+  Drawing with(args, session);
+  const engine::PixelBuffer& picture = draw(session, args, with);
+  if (const std::string error = engine::writePng(*args.screenshot, picture, write); !error.empty()) {
+    std::cerr << "error: " << error << '\n';
+    return 1;
+  }
+  printNote(fmt::format("picture of frame {} written to {}", world.clock().frameCount(), args.screenshot->string()));
+  return 0;
+}
+
+int screenshot(const PlayArgs& args, const host::ScriptRegistry& registry, const engine::FileWriter& write) {
+  const std::filesystem::path project = args.project.value_or(defaultProject());
+  if (args.scenario) {
+    auto parsed = engine::parseScenario(*args.scenario, project);
+    if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&parsed)) {
+      for (auto& p : *problems) std::cerr << "error: " << p.formatted() << '\n';
+      return 1;
+    }
+    auto& scenario = std::get<engine::Scenario>(parsed);
+    if (args.project) scenario.project = *args.project;
+    if (args.scene) scenario.scene = sceneArgument(*args.scene);
+    engine::PlayOptions play;
+    play.registry = &registry;
+    play.dataDir = args.dataDir;
+    play.temporaryDataDir = false;
+    play.echo = printLine;
+    play.note = printNote;
+    play.stopAtFirstFailure = false;
+    play.maxFrames = args.frames;
+    int code = 0;
+    play.atEnd = [&](engine::Session& session) { code = screenshotAtEnd(session, args, scenario.dt, write); };
+    const auto outcome = engine::playScenario(scenario, play);
+    for (auto& f : outcome.failures) std::cerr << "error: scenario " << scenario.name << ": " << f << '\n';
+    return outcome.passed ? code : 1;
+  }
+  auto session = openSession(args, registry);
+  if (!session) return 1;
+  const int code = screenshotAtEnd(*session, args, 1.0 / 60.0, write);
+  session->world().shutdown();
+  return code;
+}
+
+int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
+  if (auto why = engine::SdlWindow::noDisplay()) {
+    std::cerr << "error: no display to open a window on (" << *why
+              << "); use --screenshot FILE.png --frames N for a picture, or `eightworlds run` to play headless\n";
+    return 2;
+  }
+  auto session = openSession(args, registry);
+  if (!session) return 1;
+  engine::World& world = session->world();
+  engine::SimulatedAdNetwork& ads = session->ads();
+  ads.setPersonClosesFullScreen(true);
+  const host::Vec2 size = pictureSize(args, world);
+  std::string error;
+  auto win = engine::SdlWindow::open(world.project().name, static_cast<int32_t>(size.x), static_cast<int32_t>(size.y),
+                                     world.project().screenSize, error);
+  if (!win) {
+    // The game keeps its state: the store is flushed as after any run.
+    std::cerr << "error: " << error << '\n';
+    world.shutdown();
+    return 1;
+  }
+  Drawing with(args, *session);
+  auto audio = engine::SdlAudio::open(world.project().file.parent_path(),
+                                      [&log = session->log()](const std::string& e) { log.error(e); }, error);
+  if (audio) world.host().audio = audio.get();
+  else std::cerr << "error: " << error << "; the game plays silently\n";
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
+  auto last = started;
+  auto next = started;
+  int64_t frames = 0;
+  bool closed = false;
+  while (!closed && !world.quitRequested()) {
+    engine::WindowEvents events = win->poll();
+    closed = events.closed;
+    const auto now = Clock::now();
+    const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.25);
+    last = now;
+    const auto deliver = [&] {
+      for (const auto& [phase, at] : events.pointer) {
+        if (ads.fullScreenOpen()) {
+          // The ad covers the game: only its close button answers.
+          if (phase == engine::WindowEvents::Pointer::Up &&
+              engine::fullScreenAdCloseButton(world.project().screenSize).contains(at))
+            ads.closeFullScreen();
+          continue;
+        }
+        if (phase == engine::WindowEvents::Pointer::Down) world.pointerDown(at);
+        else if (phase == engine::WindowEvents::Pointer::Drag) world.pointerDrag(at);
+        else world.pointerUp(at);
+      }
+    };
+    world.frame(dt, events.input, deliver);
+    ++frames;
+    win->present(draw(*session, args, with));
+    const int32_t target = world.application().targetFrameRate() > 0 ? world.application().targetFrameRate() : win->refreshRate();
+    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+    if (next < Clock::now()) next = Clock::now();  // late: do not rush to catch up
+    std::this_thread::sleep_until(next);
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  if (world.quitRequested()) printNote("quit");
+  printNote(fmt::format("{} frames in {:.2f} s ({:.1f} frames per second)", frames, seconds, seconds > 0 ? frames / seconds : 0.0));
+  world.host().audio = nullptr;
+  world.shutdown();
+  return 0;
+}
+
+}  // namespace
+
+int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, const engine::FileWriter& write) {
+  if (!args.screenshot && args.scenario) {
+    // In the window a person plays; a scenario's steps would fight them.
+    std::cerr << "error: --scenario goes with --screenshot FILE.png; `eightworlds run --scenario` plays one headless\n";
+    return 2;
+  }
+  return args.screenshot ? screenshot(args, registry, write) : window(args, registry);
+}
+
+}  // namespace app
