@@ -1,7 +1,6 @@
 #pragma once
 // The engine's scene object: the object itself, its transform and the
 // engine-side state of each of its components.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +22,6 @@ struct ComponentRecord {
   uint64_t id = 0;                      // unique for the run
   bool created = false;                 // onCreate has run
   bool live = false;  // enabled and active in hierarchy: onEnable ran, onDisable not since
-  // Scripts: where the world keeps its compact frame state (live, started).
-  uint32_t state = UINT32_MAX;
 };
 
 class EngineObject final : public host::SceneObject, public host::Transform {
