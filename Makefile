@@ -27,11 +27,12 @@ BENCH_OUT = build/bench
 bench: release
 	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec prefs_flush physics drawing rendering_pass
 	mkdir -p $(BENCH_OUT)
-	build/release/bench/frame_loop --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-	  --benchmark_out=$(BENCH_OUT)/frame_loop.json --benchmark_out_format=json
-	for b in scene_load nrbf_codec prefs_flush physics drawing rendering_pass; do \
-	  build/release/bench/$$b --benchmark_out=$(BENCH_OUT)/$$b.json --benchmark_out_format=json || exit 1; \
+	for b in frame_loop scene_load prefs_flush physics drawing rendering_pass; do \
+	  build/release/bench/$$b --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+	    --benchmark_enable_random_interleaving=true \
+	    --benchmark_out=$(BENCH_OUT)/$$b.json --benchmark_out_format=json || exit 1; \
 	done
+	build/release/bench/nrbf_codec --benchmark_out=$(BENCH_OUT)/nrbf_codec.json --benchmark_out_format=json
 	python3 bench/summary $(BENCH_OUT)
 
 # The README's pictures, drawn offscreen by the play command on fresh data.

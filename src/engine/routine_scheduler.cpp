@@ -82,6 +82,11 @@ void RoutineScheduler::resume(Entry& e) {
   }
   e.wait = promise.wait;
   e.suspendedFrame = clock_.frameCount();
+  if (e.wait == host::WaitKind::NextFrame) {  // the most common wait, filed without a call
+    ++e.queued;
+    fileNextFrame({&e, ++e.suspension});
+    return;
+  }
   if (e.wait == host::WaitKind::Seconds) e.wakeTime = clock_.preciseGameTime() + promise.seconds;
   enqueue(e);
   if (e.wait == host::WaitKind::Routine) {

@@ -1,7 +1,6 @@
 #pragma once
 // The engine's scene object: the object itself, its transform and the
 // engine-side state of each of its components.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +33,6 @@ struct ComponentRecord {
   uint64_t placement = 0;  // a collider: the last placement of colliders that took it in
   host::Vec3 leftAt{0, 0, 0};
   host::Quat leftTurned{1, 0, 0, 0};
-  // Scripts: where the world keeps its compact frame state (live, started).
-  uint32_t state = UINT32_MAX;
 };
 
 class EngineObject final : public host::SceneObject, public host::Transform {

@@ -143,22 +143,23 @@ void World::reportError(host::Component& where, const char* moment, std::excepti
 
 void World::runFirstFrames() {
   const auto lists = dispatchLists();
-  std::vector<Dispatch>& pending = lists->unstarted;
+  std::vector<host::SceneScript*>& pending = lists->unstarted;
   // Scripts started here leave the list; the others keep their order.
   size_t kept = 0;
   const size_t count = pending.size();
   for (size_t i = 0; i < count; ++i) {
-    const Dispatch d = pending[i];
-    if (!(scriptStates_[d.state] & kLive)) {
-      pending[kept++] = d;
+    host::SceneScript* script = pending[i];
+    const uint8_t state = script->frameState();
+    if (!(state & kLive)) {
+      pending[kept++] = script;
       continue;
     }
-    scriptStates_[d.state] |= kStarted;
-    if (!(scriptStates_[d.state] & kHasFirstFrame)) continue;
+    script->setFrameState(static_cast<uint8_t>(state | kStarted));
+    if (!(state & kHasFirstFrame)) continue;
     try {
-      d.script->onFirstFrame();
+      script->onFirstFrame();
     } catch (...) {
-      reportError(*d.script, "onFirstFrame", std::current_exception());
+      reportError(*script, "onFirstFrame", std::current_exception());
     }
   }
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.begin() + static_cast<std::ptrdiff_t>(count));
@@ -168,42 +169,18 @@ template <host::Moment M>
 void World::runMoment() {
   const auto lists = dispatchLists();
   constexpr uint8_t kRuns = kLive | kStarted;
-  for (const Dispatch& d : lists->byMoment[static_cast<size_t>(M)]) {
-    if ((scriptStates_[d.state] & kRuns) != kRuns) continue;
+  for (host::SceneScript* script : lists->byMoment[static_cast<size_t>(M)]) {
+    if ((script->frameState() & kRuns) != kRuns) continue;
     try {
-      host::runMomentOf<M>(*d.script);
+      host::runMomentOf<M>(*script);
     } catch (...) {
-      reportError(*d.script, host::momentName(M), std::current_exception());
+      reportError(*script, host::momentName(M), std::current_exception());
     }
   }
-}
-
-uint32_t World::newScriptState(uint8_t initial) {
-  if (!freeStates_.empty()) {
-    const uint32_t state = freeStates_.back();
-    freeStates_.pop_back();
-    scriptStates_[state] = initial;
-    return state;
-  }
-  scriptStates_.push_back(initial);
-  return static_cast<uint32_t>(scriptStates_.size() - 1);
-}
-
-void World::retireScriptState(ComponentRecord& r) {
-  if (r.state == UINT32_MAX) return;
-  scriptStates_[r.state] = 0;  // never runs again
-  retiredStates_.push_back(std::exchange(r.state, UINT32_MAX));
-  markOrderDirty();
 }
 
 std::shared_ptr<World::DispatchLists> World::dispatchLists() {
   if (orderDirty_ || !lists_) {
-    // Lists still in use elsewhere may name retired states: keep those
-    // until a later rebuild.
-    if (lists_.use_count() <= 1) {
-      freeStates_.insert(freeStates_.end(), retiredStates_.begin(), retiredStates_.end());
-      retiredStates_.clear();
-    }
     auto lists = std::make_shared<DispatchLists>();
     colliderOrder_.clear();
     bodyOrder_.clear();
@@ -213,11 +190,10 @@ std::shared_ptr<World::DispatchLists> World::dispatchLists() {
         for (auto& r : o.records()) {
           if (r->script) {
             const host::MomentSet moments = r->cls->moments;
-            const Dispatch d{r->script, r->state};
             for (int m = 0; m < host::kMomentCount; ++m)
               if (m != static_cast<int>(host::Moment::FirstFrame) && (moments & (host::MomentSet{1} << m)))
-                lists->byMoment[static_cast<size_t>(m)].push_back(d);
-            if (moments != 0 && !(scriptStates_[r->state] & kStarted)) lists->unstarted.push_back(d);
+                lists->byMoment[static_cast<size_t>(m)].push_back(r->script);
+            if (moments != 0 && !(r->script->frameState() & kStarted)) lists->unstarted.push_back(r->script);
           }
           if (r->collider) colliderOrder_.push_back(r.get());
           if (r->body) bodyOrder_.push_back(r.get());
@@ -280,8 +256,7 @@ ComponentRecord& World::addComponent(EngineObject& object, const host::ClassDesc
   r->script = dynamic_cast<host::SceneScript*>(r->component.get());
   r->collider = dynamic_cast<host::Collider*>(r->component.get());
   r->body = dynamic_cast<host::RigidBody*>(r->component.get());
-  if (r->script)
-    r->state = newScriptState(cls.moments & host::momentBit(host::Moment::FirstFrame) ? kHasFirstFrame : 0);
+  if (r->script) r->script->setFrameState(cls.moments & host::momentBit(host::Moment::FirstFrame) ? kHasFirstFrame : 0);
   r->id = nextComponentId_++;
   r->component->attach(object, host_, cls.name);
   r->component->bindSlot(slots_.acquire(static_cast<host::Referable*>(r->component.get())));
@@ -374,10 +349,8 @@ void World::setLive(ComponentRecord& r, bool live) {
   if (auto* particles = dynamic_cast<host::ParticleSystem*>(r.component.get()))
     live ? particles->play() : particles->stop();
   if (!r.script) return;
-  if (r.state != UINT32_MAX) {
-    uint8_t& state = scriptStates_[r.state];
-    state = static_cast<uint8_t>(live ? state | kLive : state & ~kLive);
-  }
+  const uint8_t state = r.script->frameState();
+  r.script->setFrameState(static_cast<uint8_t>(live ? state | kLive : state & ~kLive));
   if (live)
     call(r, "onEnable", [](host::SceneScript& s) { s.onEnable(); });
   else
@@ -486,7 +459,6 @@ void World::teardown(EngineObject& root) {
 void World::freeTree(EngineObject& o) {
   for (EngineObject* child : o.childObjects()) freeTree(*child);
   for (auto& r : o.records()) {
-    retireScriptState(*r);
     slots_.release(r->component->slot());
     collidersById_.erase(r->id);
   }
@@ -502,7 +474,6 @@ void World::destroyComponentNow(ComponentRecord& r) {
     if (r.created) call(r, "onDestroy", [](host::SceneScript& s) { s.onDestroy(); });
     routines_.stopAll(*r.script);
   }
-  retireScriptState(r);
   slots_.release(r.component->slot());
   collidersById_.erase(r.id);
   static_cast<EngineObject&>(r.component->object()).removeRecord(&r);

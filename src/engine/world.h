@@ -2,7 +2,6 @@
 // The running game: objects of the active scene and of the survivors, the
 // frame loop, scene loads and the services scripts call.
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -164,23 +163,18 @@ class World final : public host::Scenes {
   template <class F>
   void toPointerHandlers(EngineObject& element, const char* moment, F&& f);
 
-  // A script in a dispatch list, and where its frame state is kept.
-  struct Dispatch {
-    host::SceneScript* script;
-    uint32_t state;
-  };
   // Per moment, the scripts whose class overrides it, in scene order; and,
   // in scene order, the scripts with any frame moment that have not had
   // their first frame. Rebuilt only when the scripts or their order change.
   struct DispatchLists {
-    std::array<std::vector<Dispatch>, host::kMomentCount> byMoment;
-    std::vector<Dispatch> unstarted;
+    std::array<std::vector<host::SceneScript*>, host::kMomentCount> byMoment;
+    std::vector<host::SceneScript*> unstarted;
   };
-  // A script's frame state, one byte per script in scriptStates_.
+  // A script's frame state, one byte in the script (Component::frameState).
   static constexpr uint8_t kLive = 1;     // mirrors ComponentRecord::live
   static constexpr uint8_t kStarted = 2;  // its first-frame step has run
   static constexpr uint8_t kHasFirstFrame = 4;  // its class overrides onFirstFrame
-  bool started(const ComponentRecord& r) const { return r.state != UINT32_MAX && (scriptStates_[r.state] & kStarted); }
+  static bool started(const ComponentRecord& r) { return r.script && (r.script->frameState() & kStarted); }
 
   EngineObject& newObject(EngineObject* parent);
   using Built = std::vector<std::pair<EngineObject*, const ObjectDesc*>>;
@@ -201,8 +195,6 @@ class World final : public host::Scenes {
   // Runs the moment of every live, started script whose class overrides it.
   template <host::Moment M>
   void runMoment();
-  uint32_t newScriptState(uint8_t initial);
-  void retireScriptState(ComponentRecord& r);
   template <class F>
   void call(ComponentRecord& r, const char* moment, F&& f);
   void physicsStep();
@@ -240,10 +232,6 @@ class World final : public host::Scenes {
   int32_t sceneIndex_ = -1;
   std::shared_ptr<DispatchLists> lists_;
   std::vector<ComponentRecord*> colliderOrder_;  // rebuilt with lists_
-  std::vector<uint8_t> scriptStates_;
-  std::vector<uint32_t> freeStates_;
-  // States of destroyed scripts: reused once no dispatch list names them.
-  std::vector<uint32_t> retiredStates_;
   // Animators, cameras and renderers in scene order, rebuilt with lists_.
   struct PassOrders {
     std::vector<ComponentRecord*> animators, cameras, renderers;

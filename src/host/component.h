@@ -1,5 +1,6 @@
 #pragma once
 // Components and scripts.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ class Component : public Referable {
     className_ = std::move(className);
   }
   void setEnabledFlag(bool enabled) { enabled_ = enabled; }
+  // The engine's frame bookkeeping of a script (live, started), kept beside
+  // what the frame's call reads anyway.
+  uint8_t frameState() const { return frameState_; }
+  void setFrameState(uint8_t state) { frameState_ = state; }
 
  protected:
   Host& host() const { return *host_; }
@@ -38,6 +43,7 @@ class Component : public Referable {
   Host* host_ = nullptr;
   std::string className_;
   bool enabled_ = true;
+  uint8_t frameState_ = 0;
 };
 
 // A component with lifecycle moments. The engine calls them in the frame
