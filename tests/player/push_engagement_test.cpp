@@ -154,6 +154,18 @@ TEST_F(PushEngagement, AnUnusablePointKeepsTheHeldOneAndAMissDropsItOnce) {
   EXPECT_FALSE(action().pushPoint);
 }
 
+TEST_F(PushEngagement, ReachingFromOnePointStraightToAnotherFindsItWithoutALoss) {
+  PushSetup s;
+  s.secondCrate = true;
+  startPush(s);
+  frame();
+  EXPECT_EQ(events("Player"), std::vector<std::string>{"onFindObject"});
+  at("Player").setPosition({1.1f, 0, 0});
+  frame();
+  EXPECT_EQ(events("Player"), std::vector<std::string>{"onFindObject"});
+  EXPECT_EQ(&action().pushPoint->object(), &at("Other/Front"));
+}
+
 TEST_F(PushEngagement, TheEventsComeInOrderOverAWholePush) {
   startPush();
   engage();

@@ -58,6 +58,7 @@ struct PushSetup {
   bool withPushable = true;
   std::string controllerClass = "vPushActionController";
   host::Vec3 pointPosition{0, 0, -0.5f};  // the push point, in the crate's frame
+  bool secondCrate = false;               // "Other", beside "Crate" on its right
 };
 
 class PushFixture : public enginetest::WorldFixture {
@@ -83,9 +84,6 @@ class PushFixture : public enginetest::WorldFixture {
   void startPush(PushSetup s = {}) {
     nlohmann::json controller = {{"pushpullLayer", 1 << kPushLayer}, {"enterCurve", "Linear"}, {"enterPositionSpeed", 7.5}};
     controller.update(s.controller);
-    nlohmann::json point = s.point;
-    if (s.withPushable) point["pushable"] = {{"ref", "Crate"}, {"component", "PushableObject"}};
-
     auto floor = object("Floor", {component("BoxCollider", {{"size", {40, 1, 40}}})});
     floor.position = {0, -0.5f, 0};
     auto leftHand = object("LeftHand");
@@ -101,18 +99,28 @@ class PushFixture : public enginetest::WorldFixture {
                              component("CharacterInput"), component(s.controllerClass, controller)},
                             {leftHand, rightHand});
     character.layer = kCharacterLayer;
+    auto crate = crateDesc("Crate", {0, 0.52f, 1.5f}, s);
+    auto camera = object("Camera", {component("Camera")});
+    camera.tag = "MainCamera";
+    std::vector<engine::ObjectDesc> roots{floor, character, crate, camera};
+    if (s.secondCrate) roots.push_back(crateDesc("Other", {1.1f, 0.52f, 1.5f}, s));
+    start({scene("Sandbox", roots)});
+  }
+
+  // A crate with its push point on its -z face.
+  engine::ObjectDesc crateDesc(const std::string& name, host::Vec3 at, const PushSetup& s) {
+    nlohmann::json point = s.point;
+    if (s.withPushable) point["pushable"] = {{"ref", name}, {"component", "PushableObject"}};
     auto face = object("Front", {component("BoxCollider", {{"size", {1, 1, 0.1}}}), component("PushPoint", point)});
     face.layer = kPushLayer;
     face.position = s.pointPosition;
-    std::vector<engine::ComponentDesc> crateParts = {component("BoxCollider"),
-                                                     component("RigidBody", {{"useGravity", false}, {"mass", s.crateMass}})};
-    if (s.withPushable) crateParts.push_back(component("PushableObject", s.pushable));
-    auto crate = object("Crate", crateParts, {face});
-    crate.position = {0, 0.52f, 1.5f};
+    std::vector<engine::ComponentDesc> parts = {component("BoxCollider"),
+                                                component("RigidBody", {{"useGravity", false}, {"mass", s.crateMass}})};
+    if (s.withPushable) parts.push_back(component("PushableObject", s.pushable));
+    auto crate = object(name, parts, {face});
+    crate.position = at;
     crate.layer = 10;
-    auto camera = object("Camera", {component("Camera")});
-    camera.tag = "MainCamera";
-    start({scene("Sandbox", {floor, character, crate, camera})});
+    return crate;
   }
 
   // One frame of 1/60 s with these axes, the push key pressed when `press`.
