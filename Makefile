@@ -22,11 +22,12 @@ test: asan
 	ctest --preset asan -j $(JOBS)
 
 bench: release
-	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec physics
+	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec physics push_action
 	build/release/bench/frame_loop
 	build/release/bench/scene_load
 	build/release/bench/nrbf_codec
 	build/release/bench/physics
+	build/release/bench/push_action
 
 clean:
 	rm -rf build
