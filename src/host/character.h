@@ -106,7 +106,6 @@ class HandIK {
   }
   // The goal's hand bone (may be empty).
   Ref<SceneObject> endBone() const { return animator_ ? animator_->handBone(goal_) : Ref<SceneObject>(); }
-  AvatarIKGoal goal() const { return goal_; }
 
  private:
   Ref<Animator> animator_;
