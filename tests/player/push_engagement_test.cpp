@@ -129,6 +129,19 @@ TEST_F(PushEngagement, DriftingFromTheAnchorReleasesWithTheStopState) {
   EXPECT_EQ(events("Player"), (std::vector<std::string>{"onLostObject", "onFindObject", "onFinish"}));
 }
 
+TEST_F(PushEngagement, NoEntryStartsInTheFrameOfABreak) {
+  startPush();
+  engage();
+  events("Player");
+  at("Player").setPosition({0.3f, 0, 0.5f});
+  frame(true);  // the break releases, the search finds the crate again, the button is down
+  EXPECT_EQ(events("Player"), (std::vector<std::string>{"onLostObject", "onFindObject", "onFinish"}));
+  EXPECT_FALSE(action().isStarted);
+  EXPECT_TRUE(kitEnabled());
+  frame(true);
+  EXPECT_EQ(events("Player"), std::vector<std::string>{"onStart"}) << "the next press takes hold again";
+}
+
 TEST_F(PushEngagement, LosingTheGroundFallsAndReleasesWithoutTheStopState) {
   startPush();
   engage();
