@@ -197,6 +197,26 @@ TEST_F(PushEngagement, TheEventsComeInOrderOverAWholePush) {
   EXPECT_EQ(crate.back(), "onLeavePushMode");
 }
 
+TEST_F(PushEngagement, EventsRunTheirBindingsInOrderWithTheirFloat) {
+  const nlohmann::json clicked = {{"target", {{"ref", "Probe"}, {"component", "PointerProbe"}}}, {"command", "Clicked"}};
+  const nlohmann::json value = {{"target", {{"ref", "Probe"}, {"component", "PointerProbe"}}}, {"command", "Value"}};
+  PushSetup s;
+  s.probe = true;
+  s.controller = {{"onStart", {clicked, clicked}}};
+  s.pushable = {{"onSpeedChanged", {value}}};
+  startPush(s);
+  frame();
+  lines();
+  frame(true);
+  EXPECT_THAT(lines(), ElementsAre("info: probe.clicked", "info: probe.clicked"));
+  frames(8);
+  frames(3, {{"Vertical", 1}});
+  // Moving shows from the frame after the body first moved, each speed as a whole percentage.
+  EXPECT_THAT(lines(), ElementsAre("info: probe.value 24", "info: probe.value 34"));
+  frames(2);
+  EXPECT_THAT(lines(), ElementsAre("info: probe.value 0", "info: probe.value 0")) << "still moving at 0, then stopped";
+}
+
 struct SideCase {
   const char* name;
   std::vector<host::Vec3> normals;  // in the character's frame (it faces +z)

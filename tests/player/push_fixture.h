@@ -59,6 +59,7 @@ struct PushSetup {
   std::string controllerClass = "vPushActionController";
   host::Vec3 pointPosition{0, 0, -0.5f};  // the push point, in the crate's frame
   bool secondCrate = false;               // "Other", beside "Crate" on its right
+  bool probe = false;                     // "Probe", a PointerProbe labelled "probe" that events may bind to
 };
 
 class PushFixture : public enginetest::WorldFixture {
@@ -104,6 +105,7 @@ class PushFixture : public enginetest::WorldFixture {
     camera.tag = "MainCamera";
     std::vector<engine::ObjectDesc> roots{floor, character, crate, camera};
     if (s.secondCrate) roots.push_back(crateDesc("Other", {1.1f, 0.52f, 1.5f}, s));
+    if (s.probe) roots.push_back(object("Probe", {component("PointerProbe", {{"label", "probe"}})}));
     start({scene("Sandbox", roots)});
   }
 
