@@ -266,20 +266,12 @@ class ClassBuilder {
     return *this;
   }
 
-  // A read-only state member (`member` may be protected: T names it in its
-  // own registration).
+  // A read-only state member; a class that registers itself may name its
+  // protected members here.
   template <class M, class Owner>
     requires std::is_base_of_v<Owner, T> && (!std::is_enum_v<M>)
   ClassBuilder& state(std::string name, M Owner::*member) {
     field(std::move(name), member);
-    d_.fields.back().state = true;
-    d_.fields.back().set = nullptr;
-    return *this;
-  }
-  template <class E, class Owner>
-    requires std::is_enum_v<E> && std::is_base_of_v<Owner, T>
-  ClassBuilder& state(std::string name, E Owner::*member, std::vector<std::string> names) {
-    field(std::move(name), member, std::move(names));
     d_.fields.back().state = true;
     d_.fields.back().set = nullptr;
     return *this;
