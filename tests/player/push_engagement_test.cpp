@@ -153,6 +153,21 @@ TEST_F(PushEngagement, LosingTheGroundFallsAndReleasesWithoutTheStopState) {
   EXPECT_THAT(plays(), ElementsAre("StartPushAndPull", "Falling"));
 }
 
+TEST_F(PushEngagement, StandingJustPastARaisedEdgeStaysGrounded) {
+  startPush();
+  engage();
+  // Everything 3 up, the floor's edge 0.2 in front of the character's feet: the ray
+  // down misses, the sphere touches the edge, and the ground distance comes from
+  // where it touched whether or not the short line down from there hits.
+  at("Floor").setPosition({0, 2.5f, -19.7f});
+  at("Crate").setPosition({0, 3.52f, 1.5f});
+  at("Player").setPosition({0, 3, 0.5f});
+  frame();
+  EXPECT_TRUE(action().isPushingPulling);
+  EXPECT_TRUE(at("Player").component<host::CharacterMotor>()->isGrounded);
+  EXPECT_NEAR(at("Player").component<host::CharacterMotor>()->groundHit.point.y, 3.0f, 1e-4f);
+}
+
 TEST_F(PushEngagement, AnUnusablePointKeepsTheHeldOneAndAMissDropsItOnce) {
   startPush();
   frame();
