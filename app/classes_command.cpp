@@ -12,9 +12,10 @@ int classesCommand(const host::ScriptRegistry& registry, bool asJson, std::ostre
     const auto sample = cls.create();  // its fields hold the defaults
     nlohmann::json c{{"name", name}, {"kind", cls.isScript ? "script" : "engine component"}};
     c["fields"] = nlohmann::json::array();
+    c["state"] = nlohmann::json::array();
     for (const auto& f : cls.fields)
-      c["fields"].push_back({{"name", f.name}, {"type", engine::describeFieldType(f.type)},
-                             {"default", engine::fieldToJson(f.get(*sample), f.type)}});
+      c[f.state ? "state" : "fields"].push_back({{"name", f.name}, {"type", engine::describeFieldType(f.type)},
+                                                 {"default", engine::fieldToJson(f.get(*sample), f.type)}});
     c["commands"] = nlohmann::json::array();
     for (const auto& cmd : cls.commands) {
       nlohmann::json argument = nullptr;
@@ -37,6 +38,8 @@ int classesCommand(const host::ScriptRegistry& registry, bool asJson, std::ostre
     out << c["name"].get<std::string>() << " (" << c["kind"].get<std::string>() << ")\n";
     for (const auto& f : c["fields"])
       out << "  field " << f["name"].get<std::string>() << ": " << f["type"].get<std::string>() << " = " << f["default"].dump() << '\n';
+    for (const auto& f : c["state"])
+      out << "  state " << f["name"].get<std::string>() << ": " << f["type"].get<std::string>() << " = " << f["default"].dump() << '\n';
     for (const auto& cmd : c["commands"])
       out << "  command " << cmd["name"].get<std::string>() << "(" << (cmd["argument"].is_null() ? "" : cmd["argument"].get<std::string>()) << ")\n";
     for (const auto& r : c["routines"]) out << "  routine " << r.get<std::string>() << '\n';

@@ -32,15 +32,17 @@ json fieldToJson(const host::FieldValue& v, const host::FieldType& type) {
           auto* asset = dynamic_cast<const host::Asset*>(x.get());
           return asset ? json(asset->name()) : json(nullptr);
         } else if constexpr (std::is_same_v<T, host::CommandBinding>) {
-          if (x.empty()) return nullptr;
+          if (x.empty()) return type.kind == host::FieldKind::Event ? json::array() : json(nullptr);
           const auto one = [](const host::CommandBinding& b) {
             auto* o = b.target ? dynamic_cast<const EngineObject*>(&b.target->object()) : nullptr;
             return json{{"target", o ? json(pathOf(*o)) : json(nullptr)}, {"command", b.command}};
           };
-          if (x.then.empty()) return one(x);
+          if (x.then.empty() && type.kind != host::FieldKind::Event) return one(x);
           json all = json::array({one(x)});
           for (const auto& next : x.then) all.push_back(one(next));
           return all;
+        } else if constexpr (std::is_same_v<T, host::InputBinding>) {
+          return json{{"keyboard", x.keyboard}, {"joystick", x.joystick}, {"mobile", x.mobile}};
         } else if constexpr (std::is_same_v<T, host::FieldArray>) {
           json a = json::array();
           for (auto& e : x) a.push_back(fieldToJson(e, type));

@@ -1,9 +1,12 @@
 #pragma once
 // Per-run clock, per-frame input and application settings.
+#include <algorithm>
 #include <bitset>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "host/input_binding.h"
 #include "host/services.h"
 
 namespace engine {
@@ -55,6 +58,7 @@ struct FrameInput {
   std::bitset<host::kKeyCount> held;
   bool pointerHeld = false;
   host::Vec2 pointer{0, 0};
+  std::map<std::string, float, std::less<>> axes;  // named input axes; absent ones read 0
 };
 
 class InputState final : public host::Input {
@@ -63,6 +67,14 @@ class InputState final : public host::Input {
   bool keyHeld(host::Key k) const override { return frame_.held.test(static_cast<size_t>(k)); }
   bool pointerHeld() const override { return frame_.pointerHeld; }
   host::Vec2 pointerPosition() const override { return frame_.pointer; }
+  float axis(std::string_view name) const override {
+    const auto it = frame_.axes.find(name);
+    return it == frame_.axes.end() ? 0.0f : std::clamp(it->second, -1.0f, 1.0f);
+  }
+  bool buttonDown(const host::InputBinding& binding) const override {
+    const auto key = host::keyFromName(binding.keyboard);
+    return key && keyPressed(*key);
+  }
   void sample(const FrameInput& in) {
     frame_ = in;
     frame_.held |= in.pressed;  // a key that went down is held in that frame

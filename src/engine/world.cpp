@@ -56,6 +56,7 @@ World::World(WorldOptions options)
   host_.physics = &physics_;
   configurePhysics();
   host_.rendering = &render_;
+  host_.events = &events_;
 }
 
 World::~World() = default;
@@ -598,6 +599,7 @@ host::Ref<host::SceneObject> World::copy(const host::SceneObject& original, host
   };
   for (auto [from, to] : pairs)
     for (const host::FieldDescription& f : from->cls->fields) {
+      if (f.state) continue;  // a copy starts its own state
       host::FieldValue v = f.get(*from->component);
       remap(v);
       f.set(*to->component, v);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/event_journal.h"
 #include "engine/files/scene_desc.h"
 #include "engine/frame_state.h"
 #include "engine/log.h"
@@ -110,6 +111,7 @@ class World final : public host::Scenes {
   ProjectAssets& assets() { return assets_; }
   ScoreSumKit& scoreSum() { return scoreSum_; }
   RenderState& rendering() { return render_; }
+  EventJournal& events() { return events_; }
 
   // Every scene load requested so far, by index, in order; when several
   // are requested in one frame only the last is carried out.
@@ -223,6 +225,7 @@ class World final : public host::Scenes {
   ScoreSumKit scoreSum_;
   RenderState render_;
   UiService ui_{*this};
+  EventJournal events_{ui_, clock_};
   host::Ref<host::SceneObject> pressed_;
   const host::Camera* pressCamera_ = nullptr;
 

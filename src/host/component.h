@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/event.h"
 #include "host/object.h"
 #include "host/routine.h"
 #include "host/services.h"
@@ -37,6 +38,11 @@ class Component : public Referable {
 
  protected:
   Host& host() const { return *host_; }
+  // Raises one of this component's events (or one of another component's).
+  void raise(const Event& event, std::optional<float> argument = std::nullopt) { raise(*this, event, argument); }
+  void raise(Component& owner, const Event& event, std::optional<float> argument = std::nullopt) {
+    host().events->raise(owner, event, argument);
+  }
 
  private:
   SceneObject* object_ = nullptr;

@@ -19,12 +19,14 @@
 
 #include "host/asset.h"
 #include "host/component.h"
+#include "host/event.h"
+#include "host/input_binding.h"
 #include "host/moments.h"
 #include "host/ui.h"
 
 namespace host {
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Enum, Object, Component, Template, Asset, Binding, Array };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Enum, Object, Component, Template, Asset, Binding, Array, InputBinding, Event };
 
 struct FieldType {
   FieldKind kind = FieldKind::Bool;
@@ -35,14 +37,14 @@ struct FieldType {
   std::string componentType;             // shown to people: the field's C++ type
   const char* assetMember = nullptr;     // for Asset: the member of the project's `assets`
   std::function<bool(const Referable&)> acceptsAsset;
-  std::optional<FieldKind> bindingArgument;  // for Binding: the bound command's argument
+  std::optional<FieldKind> bindingArgument;  // for Binding and Event: the bound command's argument
 };
 
 struct FieldValue;
 using FieldArray = std::vector<FieldValue>;
 struct FieldValue {
   using Variant = std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Vec4, Ref<SceneObject>,
-                               Ref<Component>, TemplateRef, Ref<Referable>, CommandBinding, FieldArray>;
+                               Ref<Component>, TemplateRef, Ref<Referable>, CommandBinding, FieldArray, InputBinding>;
   Variant value;
   FieldValue() = default;
   template <class V, class = std::enable_if_t<!std::is_same_v<std::decay_t<V>, FieldValue>>>
@@ -54,6 +56,8 @@ struct FieldDescription {
   FieldType type;
   std::function<FieldValue(const Component&)> get;
   std::function<void(Component&, const FieldValue&)> set;
+  // A read-only state member: listed and read by checks, never set from scene data.
+  bool state = false;
 };
 
 struct CommandDescription {
@@ -110,6 +114,7 @@ FieldType scalarType() {
   else if constexpr (std::is_same_v<M, TemplateRef>) t.kind = FieldKind::Template;
   else if constexpr (std::is_same_v<M, Ref<SceneObject>>) t.kind = FieldKind::Object;
   else if constexpr (std::is_same_v<M, CommandBinding>) t.kind = FieldKind::Binding;
+  else if constexpr (std::is_same_v<M, InputBinding>) t.kind = FieldKind::InputBinding;
   else if constexpr (IsRef<M>::value && AssetKind<typename IsRef<M>::Target>::member != nullptr) {
     using A = typename IsRef<M>::Target;
     t.kind = FieldKind::Asset;
@@ -243,6 +248,34 @@ class ClassBuilder {
   ClassBuilder& binding(std::string name, CommandBinding Owner::*member, std::optional<FieldKind> argument) {
     field(std::move(name), member);
     d_.fields.back().type.bindingArgument = argument;
+    return *this;
+  }
+
+  // An event: scene data lists the bindings it runs; `argument` is Float for
+  // an event that carries a float.
+  template <class Owner>
+    requires std::is_base_of_v<Owner, T>
+  ClassBuilder& event(std::string name, Event Owner::*member, std::optional<FieldKind> argument = std::nullopt) {
+    FieldType type;
+    type.kind = FieldKind::Event;
+    type.bindingArgument = argument;
+    FieldDescription f{std::move(name), std::move(type), {}, {}};
+    f.get = [member](const Component& c) { return FieldValue((static_cast<const T&>(c).*member).bindings); };
+    f.set = [member](Component& c, const FieldValue& v) {
+      (static_cast<T&>(c).*member).bindings = std::get<CommandBinding>(v.value);
+    };
+    d_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A read-only state member; a class that registers itself may name its
+  // protected members here.
+  template <class M, class Owner>
+    requires std::is_base_of_v<Owner, T> && (!std::is_enum_v<M>)
+  ClassBuilder& state(std::string name, M Owner::*member) {
+    field(std::move(name), member);
+    d_.fields.back().state = true;
+    d_.fields.back().set = nullptr;
     return *this;
   }
 

@@ -18,6 +18,8 @@
 namespace host {
 
 class Camera;
+class Events;
+struct InputBinding;
 class Component;
 class SceneObject;
 class SceneScript;
@@ -89,6 +91,11 @@ class Input {
   virtual bool keyHeld(Key key) const = 0;
   virtual bool pointerHeld() const = 0;  // primary mouse button or touch
   virtual Vec2 pointerPosition() const = 0;  // screen pixels
+  // The named input axis, in [-1, 1]; 0 until something sets it.
+  virtual float axis(std::string_view name) const = 0;
+  // The active input device is the keyboard: true in the frame the binding's
+  // key went down.
+  virtual bool buttonDown(const InputBinding& binding) const = 0;
 };
 
 class Log {
@@ -170,6 +177,7 @@ struct Host {
   Physics* physics = nullptr;
   Rendering* rendering = nullptr;
   AudioOutput* audio = nullptr;  // none: clips play silently
+  Events* events = nullptr;
 };
 
 }  // namespace host

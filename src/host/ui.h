@@ -6,18 +6,10 @@
 #include <vector>
 
 #include "host/collider.h"
+#include "host/command_binding.h"
 #include "host/component.h"
 
 namespace host {
-
-// A command of a script bound in scene data to a control; scene data may
-// bind several, which run in order in the same delivery.
-struct CommandBinding {
-  Ref<Component> target;  // the script whose command runs
-  std::string command;
-  std::vector<CommandBinding> then;  // further bindings, run after this one
-  bool empty() const { return command.empty(); }
-};
 
 class Ui {
  public:

@@ -2,6 +2,7 @@
 
 #include "player/platform_attach.h"
 #include "player/touch_analog_controller.h"
+#include "player/v_push_action_controller.h"
 
 namespace player {
 
@@ -13,6 +14,7 @@ void registerPlayerScripts(host::ScriptRegistry& r) {
       .field("joystickHandleRange", &T::joystickHandleRange)
       .field("player", &T::player);
   r.add<PlatformAttach>("PlatformAttach").field("Player", &PlatformAttach::Player);
+  vPushActionController::describe<vPushActionController>(r, "vPushActionController");
 }
 
 }  // namespace player

@@ -105,4 +105,20 @@ TEST_F(Commands, ClassesListFieldsWithDefaultsAndCommands) {
   EXPECT_THAT((*controls)["fields"].dump(), HasSubstr(R"({"default":"count","name":"key","type":"string"})"));
 }
 
+TEST_F(Commands, ClassesListStateApartFromFieldsAndTheKitsFieldKinds) {
+  std::ostringstream text;
+  app::classesCommand(registry, false, text);
+  EXPECT_THAT(text.str(), HasSubstr("  field startPushPullInput: input binding = {\"joystick\":\"A\",\"keyboard\":\"E\",\"mobile\":\"A\"}\n"));
+  EXPECT_THAT(text.str(), HasSubstr("  field onStart: event = []\n"));
+  EXPECT_THAT(text.str(), HasSubstr("  field onSpeedChanged: event (float) = []\n"));
+  EXPECT_THAT(text.str(), HasSubstr("  state pushPoint: component reference = null\n"));
+  std::ostringstream json;
+  app::classesCommand(registry, true, json);
+  const auto all = nlohmann::json::parse(json.str());
+  const auto push = std::find_if(all.begin(), all.end(), [](auto& c) { return c["name"] == "vPushActionController"; });
+  ASSERT_NE(push, all.end());
+  EXPECT_THAT((*push)["state"].dump(), HasSubstr(R"({"default":false,"name":"isPushingPulling","type":"bool"})"));
+  EXPECT_THAT((*push)["fields"].dump(), ::testing::Not(HasSubstr("isPushingPulling")));
+}
+
 }  // namespace

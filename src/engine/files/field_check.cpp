@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/files/json_numbers.h"
+#include "host/keys.h"
 
 namespace engine::files {
 
@@ -35,6 +36,10 @@ std::string expectedForm(const host::FieldType& type, FieldKind kind) {
     case FieldKind::Component: return R"(a component reference {"ref": PATH, "component": CLASS} or null)";
     case FieldKind::Template: return "a template name (a string)";
     case FieldKind::Asset: return fmt::format("the name of one of the project's assets.{} (a string)", type.assetMember);
+    case FieldKind::InputBinding:
+      return R"({"keyboard": KEY, "joystick": BUTTON, "mobile": BUTTON})";
+    case FieldKind::Event:
+      return R"(an array of bindings {"target": {"ref": PATH, "component": CLASS}, "command": NAME}, or null)";
     case FieldKind::Binding:
       return R"(a binding {"target": {"ref": PATH, "component": CLASS}, "command": NAME}, an array of them, or null)";
     case FieldKind::Array:
@@ -141,6 +146,11 @@ class ValueCheck {
         return;
       }
       case FieldKind::Binding: binding(type, v, label, where); return;
+      case FieldKind::Event:
+        if (!v.is_array() && !v.is_null()) expect(expectedForm(type, kind));
+        else binding(type, v, label, where);
+        return;
+      case FieldKind::InputBinding: inputBinding(type, v, label, where); return;
       case FieldKind::Array:
         if (type.element == FieldKind::Array) {
           report_.add(where, label + " is an array of arrays, which scene files cannot hold");
@@ -157,6 +167,18 @@ class ValueCheck {
   }
 
  private:
+  // All three buttons, each a name; the keyboard's a key "A".."Z" or "0".."9".
+  void inputBinding(const host::FieldType& type, const Json& v, const std::string& label, const std::string& where) {
+    const auto named = [&](const char* key) { return v.contains(key) && v[key].is_string(); };
+    if (!v.is_object() || v.size() != 3 || !named("keyboard") || !named("joystick") || !named("mobile")) {
+      report_.add(where, fmt::format("{} expects {}, found {}", label, expectedForm(type, FieldKind::InputBinding), describeJson(v)));
+      return;
+    }
+    if (!host::keyFromName(v["keyboard"].get<std::string>()))
+      report_.add(where, fmt::format("{} names keyboard key {}, which is not a key \"A\"..\"Z\" or \"0\"..\"9\"", label,
+                                     v["keyboard"].dump()));
+  }
+
   void binding(const host::FieldType& type, const Json& v, const std::string& label, const std::string& where) {
     if (v.is_null()) return;
     if (v.is_array()) {

@@ -74,6 +74,16 @@ host::FieldValue valueOf(const host::FieldType& type, FieldKind kind, const nloh
       host::Ref<host::Referable> asset = resolveAsset(type.assetMember, v.get_ref<const std::string&>());
       return type.acceptsAsset && asset && !type.acceptsAsset(*asset) ? host::Ref<host::Referable>() : asset;
     }
+    case FieldKind::InputBinding: {
+      host::InputBinding b;
+      if (!v.is_object()) return b;
+      const auto text = [&](const char* key) { return v.contains(key) && v[key].is_string() ? v[key].get<std::string>() : std::string(); };
+      b.keyboard = text("keyboard");
+      b.joystick = text("joystick");
+      b.mobile = text("mobile");
+      return b;
+    }
+    case FieldKind::Event:
     case FieldKind::Binding: {
       if (v.is_array()) {
         // The first binding carries the others, in order.
@@ -123,6 +133,8 @@ std::string kindName(const host::FieldType& type, FieldKind kind) {
     case FieldKind::Template: return "template";
     case FieldKind::Asset: return std::string("asset (") + type.assetMember + ")";
     case FieldKind::Binding: return "command binding";
+    case FieldKind::InputBinding: return "input binding";
+    case FieldKind::Event: return type.bindingArgument ? "event (float)" : "event";
     case FieldKind::Array: return type.element == FieldKind::Array ? "array" : "array of " + kindName(type, type.element);
   }
   return "value";

@@ -142,6 +142,10 @@ class ObjectParser {
                                           names.empty() ? "it has no fields" : "its fields are " + quotedList(names)));
       return;
     }
+    if (field->state) {
+      report_.add(fieldWhere, fmt::format("`{}` is state of {}, which scene data cannot set", name, cls.name));
+      return;
+    }
     const size_t before = report_.out->size();
     checkField(cls, *field, v, fieldWhere, context_, report_);
     if (report_.out->size() == before) desc.fields.emplace_back(field, nlohmann::json(v));

@@ -81,6 +81,8 @@ class ScenarioRun {
   // The primary pointer, carried from one pointer step to the next.
   host::Vec2 pointer{0, 0};
   bool pointerHeld = false;
+  // The input axes, carried from one `axes` step to the next.
+  std::map<std::string, float, std::less<>> axes;
 
  private:
   ScenarioOutcome& outcome_;
@@ -128,6 +130,7 @@ std::span<const StepKind> objectSteps();
 std::span<const StepKind> uiSteps();
 std::span<const StepKind> adSteps();
 std::span<const StepKind> physicsSteps();
+std::span<const StepKind> characterSteps();
 std::span<const CheckKind> animationChecks();
 std::span<const CheckKind> renderingChecks();
 std::span<const CheckKind> timerChecks();
@@ -136,6 +139,7 @@ std::span<const CheckKind> objectChecks();
 std::span<const CheckKind> uiChecks();
 std::span<const CheckKind> adChecks();
 std::span<const CheckKind> physicsChecks();
+std::span<const CheckKind> characterChecks();
 
 // The step kind a step names (the first in table order whose key it has), or null.
 const StepKind* findStepKind(const nlohmann::json& step);

@@ -38,6 +38,7 @@ class Player {
     if (kind.input) kind.input(step.data, index, in, run_);
     in.pointerHeld = run_.pointerHeld;
     in.pointer = run_.pointer;
+    in.axes = run_.axes;
     std::string problem;
     if (first && kind.beforeFrame) problem = kind.beforeFrame(step.data, run_);
     auto events = [&] {

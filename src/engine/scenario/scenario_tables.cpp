@@ -22,12 +22,12 @@ std::vector<Kind> join(std::initializer_list<std::span<const Kind>> lists) {
 // Every step kind, in the order a step's members are tried: input steps end
 // with the plain {"frames": N}, which any other step may also carry.
 const std::vector<StepKind>& allSteps() {
-  static const std::vector<StepKind> all = join<StepKind>({objectSteps(), physicsSteps(), uiSteps(), adSteps(), inputSteps()});
+  static const std::vector<StepKind> all = join<StepKind>({objectSteps(), physicsSteps(), characterSteps(), uiSteps(), adSteps(), inputSteps()});
   return all;
 }
 
 const std::vector<CheckKind>& allChecks() {
-  static const std::vector<CheckKind> all = join<CheckKind>({runChecks(), objectChecks(), physicsChecks(), uiChecks(), adChecks(),
+  static const std::vector<CheckKind> all = join<CheckKind>({runChecks(), objectChecks(), physicsChecks(), characterChecks(), uiChecks(), adChecks(),
                                                              animationChecks(), renderingChecks(), timerChecks()});
   return all;
 }

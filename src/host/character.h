@@ -1,0 +1,115 @@
+#pragma once
+// The third-person character kit: input and motor components, pushable
+// objects with their push points, and hand IK on an animator's hand goals.
+// The input and motor do nothing on their own each frame yet; scripts switch
+// them off and on and read their settings.
+#include <algorithm>
+#include <string>
+
+#include "host/animation.h"
+#include "host/collider.h"
+#include "host/component.h"
+#include "host/event.h"
+#include "host/physics.h"
+
+namespace host {
+
+class CharacterMotor : public Component {
+ public:
+  enum class GroundCheckMethod { Low, High };
+  int32_t groundLayer = 1;  // a layer mask: bit 1 << layer per layer
+  GroundCheckMethod groundCheckMethod = GroundCheckMethod::High;
+  float groundMinDistance = 0.25f;
+  float groundMaxDistance = 0.5f;
+  bool isGrounded = true;
+  bool isJumping = false;
+  Vec3 input{0, 0, 0};
+  Vec3 inputSmooth{0, 0, 0};
+  Vec3 moveDirection{0, 0, 0};
+  float inputMagnitude = 0;
+  RaycastHit groundHit;  // written by ground casts
+
+  // The RigidBody, CapsuleCollider and Animator on its object (may be empty).
+  virtual Ref<RigidBody> body() const = 0;
+  virtual Ref<CapsuleCollider> capsule() const = 0;
+  virtual Ref<Animator> animator() const = 0;
+  // Zeroes the body's velocity.
+  virtual void StopCharacter() = 0;
+  // Sets InputHorizontal, InputVertical and InputMagnitude to 0 at once.
+  virtual void ResetInputAnimatorParameters() = 0;
+};
+
+class CharacterInput : public Component {
+ public:
+  std::string horizontalInput = "Horizontal";
+  std::string verticalInput = "Vertical";
+
+  // The CharacterMotor and Animator on its object (may be empty).
+  virtual Ref<CharacterMotor> motor() const = 0;
+  virtual Ref<Animator> animator() const = 0;
+  // The input axes of its names, in [-1, 1].
+  virtual float horizontal() const = 0;
+  virtual float vertical() const = 0;
+  // The player's camera controls (none yet).
+  virtual void CameraInput() = 0;
+};
+
+class PushableObject : public Component {
+ public:
+  bool blocked = false;
+  bool stopping = false;
+  Event onEnterPushMode{"onEnterPushMode"};
+  Event onLeavePushMode{"onLeavePushMode"};
+  Event onStartMove{"onStartMove"};
+  Event onStopMove{"onStopMove"};
+  Event onSpeedChanged{"onSpeedChanged"};  // carries the speed
+
+  virtual Ref<RigidBody> body() const = 0;
+  // Raise onEnterPushMode and onLeavePushMode.
+  virtual void EnterPushMode() = 0;
+  virtual void LeavePushMode() = 0;
+};
+
+class PushPoint : public Component {
+ public:
+  Ref<PushableObject> pushable;
+  bool inCenter = false;
+  bool canPushForward = true;
+  bool canPushBack = true;
+  bool canPushLeft = true;
+  bool canPushRight = true;
+  Ref<SceneObject> handsReference;
+
+  // It has a pushable with a body at a speed of exactly 0 that is not stopping.
+  virtual bool canUse() const = 0;
+  // The permission flag, and the pushable exists and is not blocked.
+  virtual bool forward() const = 0;
+  virtual bool back() const = 0;
+  virtual bool left() const = 0;
+  virtual bool right() const = 0;
+  // The pushable object's position (its own position without one).
+  virtual Vec3 targetBodyPosition() const = 0;
+  // The BoxCollider on its object (may be empty).
+  virtual Ref<BoxCollider> box() const = 0;
+};
+
+// Poses one hand of an animator toward a world point.
+class HandIK {
+ public:
+  HandIK(Ref<Animator> animator, AvatarIKGoal goal) : animator_(animator), goal_(goal) {}
+  // Clamped to [0, 1].
+  void setWeight(float weight) {
+    if (animator_) animator_->setIKPositionWeight(goal_, std::clamp(weight, 0.0f, 1.0f));
+  }
+  void setTarget(Vec3 target) {
+    if (animator_) animator_->setIKPosition(goal_, target);
+  }
+  // The goal's hand bone (may be empty).
+  Ref<SceneObject> endBone() const { return animator_ ? animator_->handBone(goal_) : Ref<SceneObject>(); }
+
+ private:
+  Ref<Animator> animator_;
+  AvatarIKGoal goal_;
+};
+
+}  // namespace host
