@@ -3,6 +3,8 @@
 // and text in DejaVu Sans.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -20,6 +22,10 @@ class Level {
   Level() : dataDir_(std::filesystem::temp_directory_path() / ("ew-bench-draw-" + std::to_string(::getpid()))) {
     app::registerAll(registry_);
     auto opened = engine::Session::open({std::filesystem::path(EW_SOURCE_DIR) / "game" / "project.json", dataDir_, &registry_, {}, {}, {}});
+    if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&opened)) {
+      for (const auto& p : *problems) std::fprintf(stderr, "%s\n", p.formatted().c_str());
+      std::exit(1);
+    }
     session_ = std::move(std::get<std::unique_ptr<engine::Session>>(opened));
     session_->world().start(*session_->world().sceneIndexOf("W1-L1"));
     std::string error;

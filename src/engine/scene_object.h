@@ -16,6 +16,17 @@ class EngineObject;
 class World;
 
 // Engine-side state of one component.
+// Physics bookkeeping, valid in the physics step numbered `stepSeen`: for a
+// body, where the step left its object; for a solid collider, the object that
+// hears of its contacts.
+struct PhysicsRecord {
+  uint64_t stepSeen = 0;
+  EngineObject* contactOwner = nullptr;
+  uint64_t placement = 0;  // a collider: the last placement of colliders that took it in
+  host::Vec3 leftAt{0, 0, 0};
+  host::Quat leftTurned{1, 0, 0, 0};
+};
+
 struct ComponentRecord {
   std::unique_ptr<host::Component> component;
   const host::ClassDescription* cls = nullptr;
@@ -25,14 +36,8 @@ struct ComponentRecord {
   uint64_t id = 0;                      // unique for the run
   bool created = false;                 // onCreate has run
   bool live = false;  // enabled and active in hierarchy: onEnable ran, onDisable not since
-  // Physics bookkeeping, valid in the physics step numbered `stepSeen`: for a body,
-  // where the step left its object; for a solid collider, the object that
-  // hears of its contacts.
-  uint64_t stepSeen = 0;
-  EngineObject* contactOwner = nullptr;
-  uint64_t placement = 0;  // a collider: the last placement of colliders that took it in
-  host::Vec3 leftAt{0, 0, 0};
-  host::Quat leftTurned{1, 0, 0, 0};
+  // Colliders and bodies only: kept apart so that records of scripts stay small.
+  std::unique_ptr<PhysicsRecord> physics;
 };
 
 class EngineObject final : public host::SceneObject, public host::Transform {

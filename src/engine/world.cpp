@@ -257,6 +257,7 @@ ComponentRecord& World::addComponent(EngineObject& object, const host::ClassDesc
   r->script = dynamic_cast<host::SceneScript*>(r->component.get());
   r->collider = dynamic_cast<host::Collider*>(r->component.get());
   r->body = dynamic_cast<host::RigidBody*>(r->component.get());
+  if (r->collider || r->body) r->physics = std::make_unique<PhysicsRecord>();
   if (r->script) r->script->setFrameState(cls.moments & host::momentBit(host::Moment::FirstFrame) ? kHasFirstFrame : 0);
   r->id = nextComponentId_++;
   r->component->attach(object, host_, cls.name);

@@ -80,7 +80,8 @@ void World::stepBodies() {
     in.useGravity = body.useGravity;
     in.kinematic = body.isKinematic;
     in.layer = o.layer();
-    in.teleport = r->stepSeen + 1 != physicsSteps_ || r->leftAt != in.position || r->leftTurned != in.rotation;
+    const PhysicsRecord& seen = *r->physics;
+    in.teleport = seen.stepSeen + 1 != physicsSteps_ || seen.leftAt != in.position || seen.leftTurned != in.rotation;
     o.bodyStep = physicsSteps_;
     o.bodyIndex = static_cast<uint32_t>(bodyInputs_.size());
     bodyInputs_.push_back(in);
@@ -101,14 +102,14 @@ void World::stepBodies() {
     auto& o = static_cast<EngineObject&>(r->collider->object());
     EngineObject* owner = &o;
     while (owner && owner->bodyStep != physicsSteps_) owner = owner->parentObject();
-    r->stepSeen = physicsSteps_;
+    r->physics->stepSeen = physicsSteps_;
     if (owner) {
       const size_t index = owner->bodyIndex;
       const BodyInput& body = bodyInputs_[index];
       const host::Quat inverse = glm::inverse(body.rotation);
       owned.emplace_back(index, BodyPart{r->id, geometry->shape, inverse * (geometry->center - body.position),
                                          glm::normalize(inverse * geometry->rotation)});
-      r->contactOwner = owner;
+      r->physics->contactOwner = owner;
     } else {
       BodyInput in;
       in.id = r->id;
@@ -120,7 +121,7 @@ void World::stepBodies() {
       in.partCount = 1;
       fixed.push_back(in);
       fixedParts.push_back(BodyPart{r->id, geometry->shape, host::Vec3(0), host::Quat(1, 0, 0, 0)});
-      r->contactOwner = &o;
+      r->physics->contactOwner = &o;
     }
   }
   // Usually in order already: a body's colliders come after it in scene order.
@@ -151,9 +152,9 @@ void World::stepBodies() {
         body.assignVelocity(in.velocity);
       }
     }
-    bodyRecords_[i]->stepSeen = physicsSteps_;
-    bodyRecords_[i]->leftAt = o.position();
-    bodyRecords_[i]->leftTurned = o.rotation();
+    bodyRecords_[i]->physics->stepSeen = physicsSteps_;
+    bodyRecords_[i]->physics->leftAt = o.position();
+    bodyRecords_[i]->physics->leftTurned = o.rotation();
   }
 }
 
@@ -166,7 +167,7 @@ void World::placeColliders() {
     if (const std::optional<ColliderState> s = stateOf(*r)) {
       anyTrigger_ = anyTrigger_ || s->isTrigger;
       colliderStates_.push_back(*s);
-      r->placement = placements_;
+      r->physics->placement = placements_;
     }
   }
 }
@@ -174,7 +175,7 @@ void World::placeColliders() {
 // A collider taken in by the last placement.
 ComponentRecord* World::colliderById(uint64_t id) const {
   auto it = collidersById_.find(id);
-  return it != collidersById_.end() && it->second->placement == placements_ ? it->second : nullptr;
+  return it != collidersById_.end() && it->second->physics->placement == placements_ ? it->second : nullptr;
 }
 
 void World::deliverTriggerEvents(const std::vector<TriggerEvent>& events) {
@@ -212,7 +213,7 @@ void World::deliverCollisionEvents() {
   enum class Moment { Enter, Stay, Exit };
   const auto deliver = [&](ComponentRecord& self, ComponentRecord& other, const BodyContact* contact, float sign,
                            Moment moment) {
-    EngineObject& object = *self.contactOwner;
+    EngineObject& object = *self.physics->contactOwner;
     std::vector<ComponentRecord*>& scripts = eventScripts_;
     scripts.clear();
     for (auto& r : object.records())
@@ -239,8 +240,8 @@ void World::deliverCollisionEvents() {
     ComponentRecord* ra = colliderById(a);
     ComponentRecord* rb = colliderById(b);
     // Only colliders that took part in this step as solid ones have an owner now.
-    if (!ra || !rb || ra->stepSeen != physicsSteps_ || rb->stepSeen != physicsSteps_) return;
-    if (ra->contactOwner == rb->contactOwner) return;
+    if (!ra || !rb || ra->physics->stepSeen != physicsSteps_ || rb->physics->stepSeen != physicsSteps_) return;
+    if (ra->physics->contactOwner == rb->physics->contactOwner) return;
     deliver(*ra, *rb, contact, 1.0f, moment);
     deliver(*rb, *ra, contact, -1.0f, moment);
   };
