@@ -15,6 +15,7 @@
 #include "counting_scripts.h"
 #include "engine/world.h"
 #include "host/collider.h"
+#include "bench_world.h"
 #include "memory_store.h"
 
 namespace {
@@ -50,17 +51,7 @@ class CounterWorld {
       scene.roots.push_back(std::move(object));
     }
 
-    engine::WorldOptions options;
-    options.project.name = "bench";
-    options.project.fixedTimestep = kFixedStep;
-    options.project.sceneNames = {scene.name};
-    options.project.scenes.resize(1);
-    options.scenes.push_back(std::move(scene));
-    options.registry = &registry_;
-    options.prefs = &prefs_;
-    options.log = &log_;
-    world_ = std::make_unique<engine::World>(std::move(options));
-    world_->start(0);
+    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep);
 
     for (engine::EngineObject* root : world_->roots())
       for (host::Component* c : root->components())

@@ -14,6 +14,7 @@
 #include "engine/engine_components.h"
 #include "engine/world.h"
 #include "host/physics.h"
+#include "bench_world.h"
 #include "memory_store.h"
 
 namespace {
@@ -47,17 +48,7 @@ class PhysicsWorld {
   explicit PhysicsWorld(const std::function<std::vector<engine::ObjectDesc>(const host::ScriptRegistry&)>& roots) {
     engine::registerEngineComponents(registry_);
     engine::SceneDesc scene{"Bench", "", roots(registry_)};
-    engine::WorldOptions options;
-    options.project.name = "bench";
-    options.project.fixedTimestep = kFixedStep;
-    options.project.sceneNames = {scene.name};
-    options.project.scenes.resize(1);
-    options.scenes.push_back(std::move(scene));
-    options.registry = &registry_;
-    options.prefs = &prefs_;
-    options.log = &log_;
-    world_ = std::make_unique<engine::World>(std::move(options));
-    world_->start(0);
+    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep);
   }
   engine::World& world() { return *world_; }
 

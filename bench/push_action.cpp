@@ -14,6 +14,7 @@
 #include "engine/engine_components.h"
 #include "engine/world.h"
 #include "host/character.h"
+#include "bench_world.h"
 #include "memory_store.h"
 #include "player/register.h"
 
@@ -63,21 +64,10 @@ class PushWorld {
     crate.children.push_back(face);
     engine::SceneDesc scene{"Push", "", {floor, character, crate}};
 
-    engine::WorldOptions options;
-    options.project.name = "bench";
-    options.project.fixedTimestep = kFixedStep;
-    options.project.sceneNames = {scene.name};
-    options.project.scenes.resize(1);
-    options.project.assets = nlohmann::json::parse(R"({
+    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep, nlohmann::json::parse(R"({
       "animatorControllers": {"Character": {"states": ["Locomotion", "StartPushAndPull", "StopPushAndPull", "Falling"],
         "parameters": {"InputHorizontal": 0, "InputVertical": 0, "InputMagnitude": 0, "IsGrounded": true}}},
-      "curves": {"Linear": {"keys": [[0, 0], [1, 1]]}}})");
-    options.scenes.push_back(std::move(scene));
-    options.registry = &registry_;
-    options.prefs = &prefs_;
-    options.log = &log_;
-    world_ = std::make_unique<engine::World>(std::move(options));
-    world_->start(0);
+      "curves": {"Linear": {"keys": [[0, 0], [1, 1]]}}})"));
     frame();
     if (engage) {
       engine::FrameInput press;

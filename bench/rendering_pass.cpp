@@ -15,6 +15,7 @@
 #include "engine/engine_components.h"
 #include "engine/world.h"
 #include "host/collider.h"
+#include "bench_world.h"
 #include "memory_store.h"
 
 namespace {
@@ -42,18 +43,7 @@ class SpriteWorld {
       }
       scene.roots.push_back(std::move(object));
     }
-    engine::WorldOptions options;
-    options.project.name = "bench";
-    options.project.fixedTimestep = kFixedStep;
-    options.project.sceneNames = {scene.name};
-    options.project.scenes.resize(1);
-    options.project.assets = {{"sprites", {{"Dot", nlohmann::json::object()}}}};
-    options.scenes.push_back(std::move(scene));
-    options.registry = &registry_;
-    options.prefs = &prefs_;
-    options.log = &log_;
-    world_ = std::make_unique<engine::World>(std::move(options));
-    world_->start(0);
+    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep, {{"sprites", {{"Dot", nlohmann::json::object()}}}});
     world_->frame(kFrameSeconds(), {});
   }
   static double kFrameSeconds() { return static_cast<double>(kFixedStep); }
