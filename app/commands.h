@@ -1,6 +1,7 @@
 #pragma once
 // The actions behind each subcommand of `eightworlds`.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,6 +13,9 @@
 #include "host/registry.h"
 
 namespace engine {
+class Session;
+struct PlayOptions;
+struct Scenario;
 class World;
 }
 
@@ -44,6 +48,16 @@ struct PlayArgs {
 nlohmann::json sceneArgument(const std::string& scene);
 // The scene a run starts in: 0, or `--scene` by name or index; empty when there is no such scene.
 std::optional<int32_t> startScene(const engine::World& world, const std::optional<std::string>& scene);
+
+// Plays a scenario file for `run --scenario` and `play --scenario`: the command
+// line's project and scene replace the scenario's, the data directory is kept
+// like a normal run's, the log and notes are printed, and every failure goes to
+// standard error. `play` holds what differs (frame limit, rays); `atEnd` sees
+// the run and its scenario before shutdown. Returns 0 when the scenario passed.
+int playScenarioFile(const std::filesystem::path& file, const std::optional<std::filesystem::path>& project,
+                     const std::optional<std::string>& scene, const std::optional<std::filesystem::path>& dataDir,
+                     const host::ScriptRegistry& registry, engine::PlayOptions play,
+                     const std::function<void(engine::Session&, const engine::Scenario&)>& atEnd);
 
 int runCommand(const RunArgs& args, const host::ScriptRegistry& registry);
 // `write` replaces the screenshot file (a seam for tests; by default a write and a rename).

@@ -87,29 +87,15 @@ int screenshotAtEnd(engine::Session& session, const PlayArgs& args, double dt, c
 }
 
 int screenshot(const PlayArgs& args, const host::ScriptRegistry& registry, const engine::FileWriter& write) {
-  const std::filesystem::path project = args.project.value_or(defaultProject());
   if (args.scenario) {
-    auto parsed = engine::parseScenario(*args.scenario, project);
-    if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&parsed)) {
-      for (auto& p : *problems) std::cerr << "error: " << p.formatted() << '\n';
-      return 1;
-    }
-    auto& scenario = std::get<engine::Scenario>(parsed);
-    if (args.project) scenario.project = *args.project;
-    if (args.scene) scenario.scene = sceneArgument(*args.scene);
     engine::PlayOptions play;
-    play.registry = &registry;
-    play.dataDir = args.dataDir;
-    play.temporaryDataDir = false;
-    play.echo = printLine;
-    play.note = printNote;
-    play.stopAtFirstFailure = false;
     play.maxFrames = args.frames;
     int code = 0;
-    play.atEnd = [&](engine::Session& session) { code = screenshotAtEnd(session, args, scenario.dt, write); };
-    const auto outcome = engine::playScenario(scenario, play);
-    for (auto& f : outcome.failures) std::cerr << "error: scenario " << scenario.name << ": " << f << '\n';
-    return outcome.passed ? code : 1;
+    const int played = playScenarioFile(*args.scenario, args.project, args.scene, args.dataDir, registry, std::move(play),
+                                        [&](engine::Session& session, const engine::Scenario& scenario) {
+                                          code = screenshotAtEnd(session, args, scenario.dt, write);
+                                        });
+    return played != 0 ? played : code;
   }
   auto session = openSession(args, registry);
   if (!session) return 1;

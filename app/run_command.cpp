@@ -60,34 +60,42 @@ std::optional<int32_t> startScene(const engine::World& world, const std::optiona
   return start;
 }
 
+int playScenarioFile(const std::filesystem::path& file, const std::optional<std::filesystem::path>& project,
+                     const std::optional<std::string>& scene, const std::optional<std::filesystem::path>& dataDir,
+                     const host::ScriptRegistry& registry, engine::PlayOptions play,
+                     const std::function<void(engine::Session&, const engine::Scenario&)>& atEnd) {
+  auto parsed = engine::parseScenario(file, project.value_or(defaultProject()));
+  if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&parsed)) {
+    printProblems(*problems);
+    return 1;
+  }
+  auto& scenario = std::get<engine::Scenario>(parsed);
+  if (project) scenario.project = *project;
+  if (scene) scenario.scene = sceneArgument(*scene);
+  play.registry = &registry;
+  play.dataDir = dataDir;
+  play.temporaryDataDir = false;  // a played run keeps its data like a normal run
+  play.echo = printLine;
+  play.note = printNote;
+  play.stopAtFirstFailure = false;
+  play.atEnd = [&](engine::Session& session) { atEnd(session, scenario); };
+  const auto outcome = engine::playScenario(scenario, play);
+  for (auto& f : outcome.failures) std::cerr << "error: scenario " << scenario.name << ": " << f << '\n';
+  return outcome.passed ? 0 : 1;
+}
+
 int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
   const std::filesystem::path project = args.project.value_or(defaultProject());
 
   if (args.scenario) {
-    auto parsed = engine::parseScenario(*args.scenario, project);
-    if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&parsed)) {
-      printProblems(*problems);
-      return 1;
-    }
-    auto& scenario = std::get<engine::Scenario>(parsed);
-    if (args.project) scenario.project = *args.project;
-    if (args.scene) scenario.scene = sceneArgument(*args.scene);
     engine::PlayOptions play;
-    play.registry = &registry;
-    play.dataDir = args.dataDir;
-    play.temporaryDataDir = false;  // a played run keeps its data like a normal run
-    play.echo = printLine;
-    play.note = printNote;
     if (args.rays) play.debugRay = printRay;
-    play.stopAtFirstFailure = false;
     play.maxFrames = args.frames;
-    play.atEnd = [&](engine::Session& session) {
-      if (session.world().quitRequested()) printNote("quit");
-      if (args.summary) printSummary(session);
-    };
-    const auto outcome = engine::playScenario(scenario, play);
-    for (auto& f : outcome.failures) std::cerr << "error: scenario " << scenario.name << ": " << f << '\n';
-    return outcome.passed ? 0 : 1;
+    return playScenarioFile(*args.scenario, args.project, args.scene, args.dataDir, registry, std::move(play),
+                            [&](engine::Session& session, const engine::Scenario&) {
+                              if (session.world().quitRequested()) printNote("quit");
+                              if (args.summary) printSummary(session);
+                            });
   }
 
   auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote,
