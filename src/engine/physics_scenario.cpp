@@ -17,8 +17,6 @@ using nlohmann::json;
 
 constexpr double kAngleTolerance = 0.01;  // degrees, for a plain [x, y, z] rotation
 
-bool isVec3(const json& v) { return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number(); }
-host::Vec3 vec3(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
 // Adding 0 turns -0 into 0 for display.
 json toJson(host::Vec3 v) { return json::array({v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}); }
 
@@ -36,13 +34,13 @@ std::string deliverMove(const json& s, int32_t index, ScenarioRun& run) {
     run.moving = host::Ref<host::SceneObject>(run.world.findPath(s["move"].get<std::string>()));
     if (!run.moving) return fmt::format("expected an object \"{}\" to move, found none", s["move"].get<std::string>());
   }
-  if (run.moving) run.moving->transform().translate(vec3(s["velocity"]) * run.world.clock().frameDelta(), host::Space::World);
+  if (run.moving) run.moving->transform().translate(vec3FromJson(s["velocity"]) * run.world.clock().frameDelta(), host::Space::World);
   return {};
 }
 
 // [x, y, z] or {"value": [x, y, z], "within": D}.
 bool isExpectedVec3(const json& v) {
-  return isVec3(v) || (v.is_object() && v.size() == 2 && v.contains("value") && isVec3(v["value"]) && v.contains("within") &&
+  return isVec3Json(v) || (v.is_object() && v.size() == 2 && v.contains("value") && isVec3Json(v["value"]) && v.contains("within") &&
                        v["within"].is_number() && v["within"].get<double>() >= 0);
 }
 
@@ -54,7 +52,7 @@ void readVectors(const json& v, const std::string& at, ScenarioReader& r) {
 // within the given distance.
 void compareVector(std::string_view check, const std::string& path, const json& want, host::Vec3 found, ScenarioRun& run) {
   if (!want.is_object()) return run.compare(check, path, want, toJson(found));
-  const double off = glm::length(found - vec3(want["value"]));
+  const double off = glm::length(found - vec3FromJson(want["value"]));
   if (off > want["within"].get<double>())
     run.fail(fmt::format("{}: expected \"{}\" {} within {}, found {} ({:.4g} away)", check, path, want["value"].dump(),
                          want["within"].dump(), toJson(found).dump(), off));
@@ -81,7 +79,7 @@ void checkRotation(const json& v, ScenarioRun& run) {
     EngineObject* o = run.object("rotation", path);
     if (!o) continue;
     const bool within = want.is_object();
-    const host::Quat expected = host::quatFromEuler(vec3(within ? want["value"] : want));
+    const host::Quat expected = host::quatFromEuler(vec3FromJson(within ? want["value"] : want));
     const double dot = std::min(1.0, std::abs(static_cast<double>(glm::dot(o->rotation(), expected))));
     const double off = glm::degrees(2.0 * std::acos(dot));
     if (off > (within ? want["within"].get<double>() : kAngleTolerance))

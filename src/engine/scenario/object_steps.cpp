@@ -78,26 +78,18 @@ std::string deliverSet(const json& s, ScenarioRun& run) {
   const std::string path = s["set"];
   EngineObject* o = run.world.findPath(path);
   if (!o) return fmt::format("expected an object \"{}\" to set, found none", path);
-  if (s.contains("position")) {
-    const json& p = s["position"];
-    o->setPosition({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
-  }
-  if (s.contains("rotation")) {
-    const json& r = s["rotation"];
-    o->setRotation(host::quatFromEuler({r[0].get<float>(), r[1].get<float>(), r[2].get<float>()}));
-  }
+  if (s.contains("position")) o->setPosition(vec3FromJson(s["position"]));
+  if (s.contains("rotation")) o->setRotation(host::quatFromEuler(vec3FromJson(s["rotation"])));
   if (s.contains("active")) o->setActive(s["active"].get<bool>());
   if (s.contains("velocity")) {
     auto body = o->component<host::RigidBody>();
     if (!body) return fmt::format("expected a RigidBody on \"{}\" to set its velocity, found none", path);
-    const json& v = s["velocity"];
-    body->setVelocity({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+    body->setVelocity(vec3FromJson(s["velocity"]));
   }
   return {};
 }
 
 bool isBool(const json& x) { return x.is_boolean(); }
-bool isVec3(const json& x) { return x.is_array() && x.size() == 3 && x[0].is_number() && x[1].is_number() && x[2].is_number(); }
 
 json vec3Json(host::Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
@@ -194,7 +186,7 @@ const StepKind kObjectSteps[] = {
 const CheckKind kObjectChecks[] = {
     {"active", [](const json& v, const std::string& at, ScenarioReader& r) { r.mapOf(v, at, isBool, "true or false"); }, checkActive},
     {"exists", [](const json& v, const std::string& at, ScenarioReader& r) { r.mapOf(v, at, isBool, "true or false"); }, checkExists},
-    {"scale", [](const json& v, const std::string& at, ScenarioReader& r) { r.mapOf(v, at, isVec3, "[x, y, z]"); },
+    {"scale", [](const json& v, const std::string& at, ScenarioReader& r) { r.mapOf(v, at, isVec3Json, "[x, y, z]"); },
      [](const json& v, ScenarioRun& run) { checkEach<scaleOf>("scale", v, run); }},
     {"enabled", readEnabled, checkEnabled},
     {"field", readField, checkField},

@@ -68,11 +68,11 @@ bool ScenarioReader::text(const json& step, const char* key, const std::string& 
 }
 
 std::optional<host::Vec3> ScenarioReader::vec3(const json& v, const std::string& where) {
-  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+  if (!isVec3Json(v)) {
     problem(where, fmt::format("expects [x, y, z], found {}", v.dump()));
     return std::nullopt;
   }
-  return host::Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+  return vec3FromJson(v);
 }
 
 std::optional<std::vector<host::Key>> ScenarioReader::keys(const json& v, const std::string& where) {
@@ -101,6 +101,12 @@ void ScenarioReader::mapOf(const json& v, const std::string& at, bool (*ok)(cons
   for (auto& [p, x] : v.items())
     if (!ok(x)) problem(at + "[\"" + p + "\"]", fmt::format("expects {}, found {}", shape, x.dump()));
 }
+
+bool isVec3Json(const json& v) {
+  return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
+}
+
+host::Vec3 vec3FromJson(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
 
 std::vector<host::Key> stepKeys(const json& v) {
   std::vector<host::Key> out;

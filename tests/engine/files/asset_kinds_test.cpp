@@ -42,16 +42,12 @@ TEST_P(AssetKinds, AreCheckedWithFileAndPlace) {
   dir.write("project.json", std::string(R"({"name": "p", "scenes": ["s.json"], "assets": )") + c.assets + "}");
   dir.write("s.json", std::string(R"({"name": "S", "objects": [{"name": "Probe", "components": [)") + c.component + "]}]}");
   const auto problems = engine::checkProject(dir.path("project.json"), registry);
-  if (std::string(c.words).empty()) {
-    EXPECT_TRUE(problems.empty()) << problems.front().formatted();
-    return;
-  }
-  ASSERT_EQ(problems.size(), 1u) << problems.front().formatted();
-  EXPECT_NE(problems[0].file.find(std::string(c.where).empty() ? "s.json" : "project.json"), std::string::npos);
+  const engine::Diagnostic* problem = expectOneProblemHolding(problems, c.words);
+  if (!problem) return;
+  EXPECT_NE(problem->file.find(*c.where ? "project.json" : "s.json"), std::string::npos);
   if (*c.where) {
-    EXPECT_EQ(problems[0].where, c.where);
+    EXPECT_EQ(problem->where, c.where);
   }
-  EXPECT_NE(problems[0].what.find(c.words), std::string::npos) << problems[0].formatted();
 }
 
 constexpr const char* kGood = R"({"sprites": {"Coin": {"size": [0.5, 0.5], "image": "coin.png"}, "Dot": {}},

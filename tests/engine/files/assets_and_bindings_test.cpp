@@ -49,12 +49,7 @@ TEST_P(AssetsAndBindings, AreCheckedAgainstTheProjectAndTheCommand) {
   dir.write("s.json", std::string(R"({"name": "S", "objects": [{"name": "Probe", "components": [{"type": "Volume"}, )") +
                           c.component + "]}]}");
   const auto problems = engine::checkProject(dir.path("project.json"), registry);
-  if (std::string(c.words).empty()) {
-    EXPECT_TRUE(problems.empty()) << problems.front().formatted();
-    return;
-  }
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].what.find(c.words), std::string::npos) << problems[0].formatted();
+  expectOneProblemHolding(problems, c.words);
 }
 
 const Case kCases[] = {

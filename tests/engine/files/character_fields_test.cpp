@@ -47,12 +47,7 @@ TEST_P(CharacterFields, AreCheckedByShapeAndArgument) {
   dir.write("s.json", std::string(R"({"name": "S", "objects": [{"name": "Probe", "components": [{"type": "Lever", )") +
                           c.fields + "}]}]}");
   const auto problems = engine::checkProject(dir.path("project.json"), registry);
-  if (std::string(c.words).empty()) {
-    EXPECT_TRUE(problems.empty()) << problems.front().formatted();
-    return;
-  }
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].what.find(c.words), std::string::npos) << problems[0].formatted();
+  expectOneProblemHolding(problems, c.words);
 }
 
 #define LEVER R"({"target": {"ref": "Probe", "component": "Lever"}, "command": ")"

@@ -10,11 +10,30 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/files/scene_desc.h"
 #include "host/collider.h"
 #include "host/physics.h"
 #include "host/registry.h"
 
 namespace filetest {
+
+// For a table case: no problem when `words` is empty, else exactly one whose
+// text holds `words`. Returns that one for further checks, or null.
+inline const engine::Diagnostic* expectOneProblemHolding(const std::vector<engine::Diagnostic>& problems,
+                                                         const std::string& words) {
+  std::string all;
+  for (const auto& p : problems) all += p.formatted() + "\n";
+  if (words.empty()) {
+    EXPECT_TRUE(problems.empty()) << all;
+    return nullptr;
+  }
+  EXPECT_EQ(problems.size(), 1u) << all;
+  if (problems.size() != 1) return nullptr;
+  EXPECT_NE(problems[0].what.find(words), std::string::npos) << all;
+  return &problems[0];
+}
 
 enum class DoorMode { Open, Closed, Locked };
 
