@@ -191,9 +191,11 @@ std::shared_ptr<World::DispatchLists> World::dispatchLists() {
         for (auto& r : o.records()) {
           if (r->script) {
             const host::MomentSet moments = r->cls->moments;
+            // First frames go by the unstarted list, motion callbacks by the animators.
+            constexpr host::MomentSet kListed =
+                ~(host::momentBit(host::Moment::FirstFrame) | host::momentBit(host::Moment::AnimatorMove));
             for (int m = 0; m < host::kMomentCount; ++m)
-              if (m != static_cast<int>(host::Moment::FirstFrame) && (moments & (host::MomentSet{1} << m)))
-                lists->byMoment[static_cast<size_t>(m)].push_back(r->script);
+              if (moments & kListed & (host::MomentSet{1} << m)) lists->byMoment[static_cast<size_t>(m)].push_back(r->script);
             if (moments != 0 && !(r->script->frameState() & kStarted)) lists->unstarted.push_back(r->script);
           }
           if (r->collider) colliderOrder_.push_back(r.get());

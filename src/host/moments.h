@@ -3,9 +3,9 @@
 // each: an id and the SceneScript method. The registry records which of them
 // a class overrides, and the frame visits a script only for those. A new
 // moment is one more entry here and one World::runMoment call at its place
-// in the frame. The animator's motion callback is listed too, so that a
+// in the frame. The animator's motion callback is in the table too, so that a
 // class overriding only it is started; the animation update calls it per
-// animator rather than through a list.
+// animator, so no dispatch list is kept for it.
 #include <cstdint>
 #include <type_traits>
 
