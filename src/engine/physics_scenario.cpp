@@ -73,6 +73,18 @@ void checkVelocity(const json& v, ScenarioRun& run) {
   }
 }
 
+// The angle between two rotations in degrees. An acos of the dot product
+// loses all precision near 0, so it comes from the chord between the unit
+// quaternions, in double: the quaternions lie 2·atan2(|p - q|, |p + q|)
+// apart on the sphere, and a rotation turns twice that angle. q and -q are
+// the same rotation.
+double degreesBetween(host::Quat a, host::Quat b) {
+  const glm::dquat p = glm::normalize(glm::dquat(a));
+  glm::dquat q = glm::normalize(glm::dquat(b));
+  if (glm::dot(p, q) < 0) q = -q;
+  return glm::degrees(4.0 * std::atan2(glm::length(p - q), glm::length(p + q)));
+}
+
 // Rotations compare by the angle between them, whatever Euler angles name them.
 void checkRotation(const json& v, ScenarioRun& run) {
   for (auto& [path, want] : v.items()) {
@@ -80,8 +92,7 @@ void checkRotation(const json& v, ScenarioRun& run) {
     if (!o) continue;
     const bool within = want.is_object();
     const host::Quat expected = host::quatFromEuler(vec3FromJson(within ? want["value"] : want));
-    const double dot = std::min(1.0, std::abs(static_cast<double>(glm::dot(o->rotation(), expected))));
-    const double off = glm::degrees(2.0 * std::acos(dot));
+    const double off = degreesBetween(o->rotation(), expected);
     if (off > (within ? want["within"].get<double>() : kAngleTolerance))
       run.fail(fmt::format("rotation: expected \"{}\" {}{}, found {} ({:.4g}° away)", path, (within ? want["value"] : want).dump(),
                            within ? " within " + want["within"].dump() + "°" : "", toJson(o->eulerAngles()).dump(), off));
