@@ -145,12 +145,15 @@ void World::reportError(host::Component& where, const char* moment, std::excepti
 void World::runFirstFrames() {
   const auto lists = dispatchLists();
   std::vector<host::SceneScript*>& pending = lists->unstarted;
-  // Scripts started here leave the list; the others keep their order.
+  // Scripts started here leave the list; the others keep their order. A
+  // cast during the pass may rebuild the lists from scripts not yet started
+  // then, so a list can still hold scripts that this pass went on to start.
   size_t kept = 0;
   const size_t count = pending.size();
   for (size_t i = 0; i < count; ++i) {
     host::SceneScript* script = pending[i];
     const uint8_t state = script->frameState();
+    if (state & kStarted) continue;
     if (!(state & kLive)) {
       pending[kept++] = script;
       continue;
