@@ -36,12 +36,8 @@ bench: release
 	python3 bench/summary $(BENCH_OUT)
 
 # The README's pictures, drawn offscreen by the play command on fresh data.
-SHOTS = docs/screenshots
 screenshots: release
-	rm -rf build/screenshot-data
-	build/release/app/eightworlds play --scenario $(SHOTS)/main-menu.json --frames 6 --screenshot $(SHOTS)/main-menu.png --data-dir build/screenshot-data/menu
-	build/release/app/eightworlds play --scenario $(SHOTS)/level.json --frames 30 --screenshot $(SHOTS)/level.png --data-dir build/screenshot-data/level
-	build/release/app/eightworlds play --scenario $(SHOTS)/options.json --frames 4 --screenshot $(SHOTS)/options.png --data-dir build/screenshot-data/options
+	scripts/screenshots build/release/app/eightworlds
 
 clean:
 	rm -rf build
