@@ -53,8 +53,8 @@ class Component : public Referable {
 };
 
 // A component with lifecycle moments. The engine calls them in the frame
-// order described in engine/world.cpp; within a moment, scripts run in scene
-// order. Every moment does nothing unless a script overrides it.
+// order described in docs/engine.md ("One frame"); within a moment, scripts
+// run in scene order. Every moment does nothing unless a script overrides it.
 class SceneScript : public Component {
  public:
   virtual void onCreate() {}       // once, when the object first becomes active
