@@ -1,14 +1,13 @@
 #include "engine/ads/ad_config_file.h"
 
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "engine/ads/strict_json.h"
+#include "engine/fsio/input_file.h"
 
 namespace engine {
 
@@ -228,14 +227,11 @@ bool isConfiguredUnit(const host::AdConfiguration& app, const std::string& unitI
 AdConfigResult parseAdConfig(std::string_view text, const std::string& file) { return ConfigReader(file).read(text); }
 
 AdConfigResult loadAdConfig(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(path, ec))
-    return std::vector<Diagnostic>{{path.string(), "", "the advertising configuration cannot be read"}};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::vector<Diagnostic>{{path.string(), "", "the advertising configuration cannot be read"}};
-  return parseAdConfig(text.str(), path.string());
+  InputFile<std::string> file = readInputFile(path);
+  std::string cannot = "the advertising configuration cannot be read";
+  if (isRefusedInput(file.failure)) cannot += ": " + describeInputFailure(file.failure);
+  if (!file.ok()) return std::vector<Diagnostic>{{path.string(), "", cannot}};
+  return parseAdConfig(file.bytes, path.string());
 }
 
 }  // namespace engine

@@ -1,11 +1,11 @@
 #include "engine/files/json_document.h"
 
 #include <deque>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 
 #include <fmt/format.h>
+
+#include "engine/fsio/input_file.h"
 
 namespace engine::files {
 
@@ -216,16 +216,9 @@ void JsonDocument::reportRemainingDuplicates(const Reporter& report) {
 }
 
 std::optional<std::string> readTextFile(const std::filesystem::path& path, std::string& text) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) return "not found";
-  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot be opened";
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return "cannot be read";
-  text = std::move(content).str();
+  InputFile<std::string> file = readInputFile(path);
+  if (!file.ok()) return describeInputFailure(file.failure);
+  text = std::move(file.bytes);
   return std::nullopt;
 }
 

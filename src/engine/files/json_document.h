@@ -36,7 +36,7 @@ class JsonDocument {
   std::map<const Json*, Duplicates> duplicates_;
 };
 
-// The whole file, or why it could not be read ("not found", ...).
+// The whole file, or why it could not be read ("not found", "not a regular file", ...).
 std::optional<std::string> readTextFile(const std::filesystem::path& path, std::string& text);
 
 // Reads and parses a JSON file. A file that cannot be read is reported by

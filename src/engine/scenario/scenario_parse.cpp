@@ -1,8 +1,8 @@
-#include <fstream>
 #include <set>
 
 #include <fmt/format.h>
 
+#include "engine/fsio/input_file.h"
 #include "engine/scenario/scenario.h"
 #include "engine/scenario/scenario_kinds.h"
 
@@ -63,11 +63,14 @@ std::optional<ScenarioStep> readStep(const json& s, const std::string& where, Sc
 std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesystem::path& file,
                                                               const std::filesystem::path& defaultProject) {
   ScenarioReader p{file.string()};
-  std::ifstream in(file);
-  if (!in) return std::vector<Diagnostic>{{file.string(), "", "cannot be read"}};
+  InputFile<std::string> text = readInputFile(file);
+  if (!text.ok()) {
+    const std::string reason = isRefusedInput(text.failure) ? ": " + describeInputFailure(text.failure) : "";
+    return std::vector<Diagnostic>{{file.string(), "", "cannot be read" + reason}};
+  }
   json doc;
   try {
-    doc = json::parse(in);
+    doc = json::parse(text.bytes);
   } catch (const json::exception& e) {  // a syntax error, or a number out of range
     return std::vector<Diagnostic>{{file.string(), "", std::string("is not valid JSON: ") + e.what()}};
   }
