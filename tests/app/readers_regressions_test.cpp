@@ -1,8 +1,8 @@
 // Replays the inputs under tests/regressions/, each of which once crashed
 // the loader or the scenario parser while fuzzing. Each must now be read or
 // refused with problems that name the file and say what is wrong. Then every
-// reader of outside input is given what once hung or exhausted it: FIFOs,
-// devices, directories and files too large to read.
+// reader of outside input is given what once crashed, hung or exhausted it:
+// deep nesting, FIFOs, devices, directories and files too large to read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,5 +211,39 @@ INSTANTIATE_TEST_SUITE_P(Readers, OutsideInput,
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
+
+struct DeepCase {
+  const char* name;
+  size_t depth;
+  std::function<std::vector<engine::Diagnostic>(const fs::path& file, const host::ScriptRegistry& registry)> read;
+};
+
+const DeepCase kDeepCases[] = {
+    {"ProjectFile", 300'000, [](const fs::path& f, const auto& r) { return engine::checkProject(f, r); }},
+    // Walked recursively, this deep a step once overflowed the stack of `test` and `run --scenario`.
+    {"Scenario", 300'000, [](const fs::path& f, const auto&) { return scenarioProblems(f); }},
+    // This reader once kept a path per open bracket, which grows with the square of the depth.
+    {"AdConfiguration", 5'000, [](const fs::path& f, const auto&) { return adConfigProblems(f); }},
+};
+
+std::ostream& operator<<(std::ostream& os, const DeepCase& c) { return os << c.name; }
+
+using DeepNesting = ReaderTest<DeepCase>;
+
+TEST_P(DeepNesting, IsRefusedAtTheBracketPastTheLimit) {
+  const fs::path file = dir.path() / "deep.json";
+  const size_t depth = GetParam().depth;
+  // The prefix opens three levels, so the 198th bracket after it, on the second line, passes the limit.
+  const std::string prefix = R"({"steps": [{"prss": )";
+  writeText(file, "\n" + prefix + std::string(depth, '[') + std::string(depth, ']') + "}]}");
+  const auto problems = GetParam().read(file, registry);
+  ASSERT_EQ(problems.size(), 1u) << formatted(problems);
+  EXPECT_NE(problems[0].file.find("deep.json"), std::string::npos);
+  EXPECT_EQ(problems[0].what,
+            "the JSON nests deeper than 200 levels at line 2, column " + std::to_string(prefix.size() + 198));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, DeepNesting, ::testing::ValuesIn(kDeepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

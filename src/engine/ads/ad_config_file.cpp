@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/ads/strict_json.h"
+#include "engine/files/json_document.h"
 #include "engine/fsio/input_file.h"
 
 namespace engine {
@@ -43,13 +43,15 @@ class ConfigReader {
   explicit ConfigReader(std::string file) : file_(std::move(file)) {}
 
   AdConfigResult read(std::string_view text) {
-    adfiles::StrictJson parsed = adfiles::parseStrictJson(text);
-    if (!parsed.value) {
-      problem("", "is not valid JSON: " + parsed.syntaxError);
+    auto parsed = files::JsonDocument::read(text);
+    if (auto* failure = std::get_if<files::JsonDocument::Failure>(&parsed)) {
+      problem("", failure->notValidJson());
       return problems_;
     }
-    for (const auto& place : parsed.duplicatePlaces) problem(place, "this member appears more than once");
-    const json& root = *parsed.value;
+    const auto& document = *std::get<std::unique_ptr<files::JsonDocument>>(parsed);
+    for (const auto& repeat : document.repeats())
+      problem(files::memberPlace(repeat.place, repeat.name), "this member appears more than once");
+    const json root(document.root());
     if (!root.is_object()) {
       problem("", "the advertising configuration must be a JSON object, found " + describe(root));
       return problems_;
@@ -136,7 +138,7 @@ class ConfigReader {
       return;
     }
     for (const auto& [id, behaviour] : v.items()) {
-      const std::string at = "units" + adfiles::memberPlace(id);
+      const std::string at = files::memberPlace("units", id);
       if (!isConfiguredUnit(settings_.app, id)) {
         problem(at, fmt::format("\"{}\" is not one of the configured units (variants, rewardedUnit, adUnitId)", id));
         continue;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/files/json_document.h"
 #include "engine/fsio/input_file.h"
 #include "engine/scenario/scenario.h"
 #include "engine/scenario/scenario_kinds.h"
@@ -68,13 +69,14 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
     const std::string reason = isRefusedInput(text.failure) ? ": " + describeInputFailure(text.failure) : "";
     return std::vector<Diagnostic>{{file.string(), "", "cannot be read" + reason}};
   }
-  json doc;
-  try {
-    doc = json::parse(text.bytes);
-  } catch (const json::exception& e) {  // a syntax error, or a number out of range
-    return std::vector<Diagnostic>{{file.string(), "", std::string("is not valid JSON: ") + e.what()}};
-  }
+  auto parsed = files::JsonDocument::read(text.bytes);
+  if (auto* failure = std::get_if<files::JsonDocument::Failure>(&parsed))
+    return std::vector<Diagnostic>{{file.string(), "", failure->notValidJson()}};
+  const auto& document = *std::get<std::unique_ptr<files::JsonDocument>>(parsed);
+  const json doc(document.root());
   if (!doc.is_object()) return std::vector<Diagnostic>{{file.string(), "", "a scenario is a JSON object"}};
+  for (const auto& repeat : document.repeats())
+    p.problem(repeat.place, fmt::format("member `{}` appears more than once", repeat.name));
 
   Scenario sc;
   sc.file = file;
