@@ -202,6 +202,13 @@ const std::vector<BrokenCase> kBrokenCases = {
      project(R"({"name": "Demo", "scenes": ["scenes/main.json"], "assets": {"sounds": {"a": 1, "a": 2}}})"),
      "project.json", "/assets/sounds", {"member `a` appears more than once"}},
 
+    // The advertising configuration the project names: a run does not start without a good one.
+    {"AdConfigurationMissing", project(R"({"name": "Demo", "scenes": ["scenes/main.json"], "ads": "ads.json"})"),
+     "ads.json", "", {"the advertising configuration cannot be read"}},
+    {"AdConfigurationBroken",
+     merged(project(R"({"name": "Demo", "scenes": ["scenes/main.json"], "ads": "ads.json"})"), {{"ads.json", "[]"}}),
+     "ads.json", "", {"the advertising configuration must be a JSON object"}},
+
     // Templates.
     {"TemplateFileFieldError", {{"templates/crate.json", R"({"name": "Crate", "components": [{"type": "Door",
         "speed": "x"}]})"}},
