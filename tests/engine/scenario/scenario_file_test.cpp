@@ -1,5 +1,5 @@
-// Reading scenario files: a member written twice is refused with the
-// place, before anything plays.
+// Reading scenario files: a member written twice and a number no 32-bit
+// float holds are each refused with the place, before anything plays.
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -31,6 +31,26 @@ const std::vector<RefusedCase> kRefusedCases = {
     {"StepMemberWrittenTwice",
      withSteps(R"({"frames": 1}, {"set": "Door", "position": [0, 0, 0], "position": [1, 0, 0]})"),
      "steps[1]", "member `position` appears more than once"},
+
+    // Numbers beyond floats, wherever a scenario holds one.
+    {"SetPosition", withSteps(R"({"set": "Door", "position": [1e39, 0, 0]})"), "steps[0].position[0]",
+     "the number 1e+39 is out of the 32-bit float range"},
+    {"SetRotation", withSteps(R"({"set": "Door", "rotation": [0, -1e39, 0]})"), "steps[0].rotation[1]",
+     "the number -1e+39 is out of the 32-bit float range"},
+    {"MoveVelocity", withSteps(R"({"move": "Door", "velocity": [0, 0, 3.5e38]})"), "steps[0].velocity[2]",
+     "out of the 32-bit float range"},
+    {"PointerPosition", withSteps(R"({"pointer": "down", "at": [4e38, 10]})"), "steps[0].at[0]",
+     "out of the 32-bit float range"},
+    {"SliderValue", withSteps(R"({"slider": "Canvas/Volume", "value": 1e300})"), "steps[0].value",
+     "out of the 32-bit float range"},
+    {"CommandArgument", withSteps(R"({"call": "Door", "script": "Door", "command": "Open", "arg": 1e39})"),
+     "steps[0].arg", "out of the 32-bit float range"},
+    {"CheckedPosition", withSteps(R"({"expect": {"position": {"Door": [0, 1e39, 0]}}})"),
+     "steps[0].expect.position.Door[1]", "out of the 32-bit float range"},
+    {"WithinTolerance", withSteps(R"({"expect": {"position": {"Canvas/Door": {"value": [0, 0, 0], "within": 1e39}}}})"),
+     R"(steps[0].expect.position["Canvas/Door"].within)", "out of the 32-bit float range"},
+    {"ForcedFloatPref", R"({"prefs": {"Ratio": {"float": 1e39}}, "steps": []})", "prefs.Ratio.float",
+     "out of the 32-bit float range"},
 };
 
 class RefusedScenario : public ::testing::TestWithParam<RefusedCase> {
@@ -55,5 +75,13 @@ TEST_P(RefusedScenario, IsOneProblemWithItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(ScenarioFile, RefusedScenario, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScenarioFile, NumbersAtTheEdgeOfFloatsAreRead) {
+  testsupport::TempDir dir;
+  const auto file = dir.path() / "scenario.json";
+  std::ofstream(file) << withSteps(R"({"set": "Door", "position": [3.4e38, -3.4e38, 1e-50]})");
+  const auto parsed = engine::parseScenario(file, dir.path() / "project.json");
+  ASSERT_TRUE(std::holds_alternative<engine::Scenario>(parsed));
+}
 
 }  // namespace
