@@ -20,6 +20,9 @@ int testCommand(const std::vector<std::filesystem::path>& paths, const host::Scr
       files.insert(files.end(), found.begin(), found.end());
     } else if (std::filesystem::is_regular_file(p, ec)) {
       files.push_back(p);
+    } else if (std::filesystem::exists(p, ec)) {
+      std::cerr << "error: " << p.string() << ": not a regular file\n";
+      return 1;
     } else {
       std::cerr << "error: " << p.string() << ": no such file or folder\n";
       return 1;

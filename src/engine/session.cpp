@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "engine/ads/ad_config_file.h"
 #include "engine/files/loader.h"
 
 namespace engine {
@@ -25,19 +24,12 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   auto loaded = loadProjectAndScenes(options.projectFile, *options.registry);
   if (!loaded.value) return loaded.problems;
   auto& project = loaded.value->project;
-  // Without a configuration every ad load fails as not configured.
-  AdSettings adSettings;
-  if (project.adsConfig) {
-    auto config = loadAdConfig(*project.adsConfig);
-    if (auto* problems = std::get_if<std::vector<Diagnostic>>(&config)) return *problems;
-    adSettings = std::move(std::get<AdSettings>(config));
-  }
 
   std::unique_ptr<Session> s(new Session());
   s->log_.setEcho(options.echo);
   s->dataDir_ = resolveDataDir(options.dataDir, project);
   s->prefs_ = std::make_unique<SqlitePreferenceStore>(s->dataDir_, s->log_);
-  s->ads_ = std::make_unique<SimulatedAdNetwork>(std::move(adSettings), &s->log_);
+  s->ads_ = std::make_unique<SimulatedAdNetwork>(std::move(loaded.value->ads), &s->log_);
   WorldOptions w;
   w.project = std::move(project);
   w.scenes = std::move(loaded.value->scenes);

@@ -1,14 +1,13 @@
 #include "engine/ads/ad_config_file.h"
 
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 
-#include "engine/ads/strict_json.h"
+#include "engine/files/json_document.h"
+#include "engine/fsio/input_file.h"
 
 namespace engine {
 
@@ -44,13 +43,15 @@ class ConfigReader {
   explicit ConfigReader(std::string file) : file_(std::move(file)) {}
 
   AdConfigResult read(std::string_view text) {
-    adfiles::StrictJson parsed = adfiles::parseStrictJson(text);
-    if (!parsed.value) {
-      problem("", "is not valid JSON: " + parsed.syntaxError);
+    auto parsed = files::JsonDocument::read(text);
+    if (auto* failure = std::get_if<files::JsonDocument::Failure>(&parsed)) {
+      problem("", failure->notValidJson());
       return problems_;
     }
-    for (const auto& place : parsed.duplicatePlaces) problem(place, "this member appears more than once");
-    const json& root = *parsed.value;
+    const auto& document = *std::get<std::unique_ptr<files::JsonDocument>>(parsed);
+    for (const auto& repeat : document.repeats())
+      problem(files::memberPlace(repeat.place, repeat.name), "this member appears more than once");
+    const json root(document.root());
     if (!root.is_object()) {
       problem("", "the advertising configuration must be a JSON object, found " + describe(root));
       return problems_;
@@ -137,7 +138,7 @@ class ConfigReader {
       return;
     }
     for (const auto& [id, behaviour] : v.items()) {
-      const std::string at = "units" + adfiles::memberPlace(id);
+      const std::string at = files::memberPlace("units", id);
       if (!isConfiguredUnit(settings_.app, id)) {
         problem(at, fmt::format("\"{}\" is not one of the configured units (variants, rewardedUnit, adUnitId)", id));
         continue;
@@ -228,14 +229,11 @@ bool isConfiguredUnit(const host::AdConfiguration& app, const std::string& unitI
 AdConfigResult parseAdConfig(std::string_view text, const std::string& file) { return ConfigReader(file).read(text); }
 
 AdConfigResult loadAdConfig(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(path, ec))
-    return std::vector<Diagnostic>{{path.string(), "", "the advertising configuration cannot be read"}};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::vector<Diagnostic>{{path.string(), "", "the advertising configuration cannot be read"}};
-  return parseAdConfig(text.str(), path.string());
+  InputFile<std::string> file = readInputFile(path);
+  std::string cannot = "the advertising configuration cannot be read";
+  if (isRefusedInput(file.failure)) cannot += ": " + describeInputFailure(file.failure);
+  if (!file.ok()) return std::vector<Diagnostic>{{path.string(), "", cannot}};
+  return parseAdConfig(file.bytes, path.string());
 }
 
 }  // namespace engine

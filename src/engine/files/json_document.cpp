@@ -1,11 +1,12 @@
 #include "engine/files/json_document.h"
 
+#include <cctype>
 #include <deque>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 
 #include <fmt/format.h>
+
+#include "engine/fsio/input_file.h"
 
 namespace engine::files {
 
@@ -38,19 +39,57 @@ size_t tokenStart(std::string_view text, size_t last) {
   return last;
 }
 
+// "line L, column C" of byte `at`. Columns count characters, not bytes, and
+// not a leading byte order mark.
+std::string lineAndColumn(std::string_view text, size_t at) {
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < at; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  if (lineStart == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") lineStart = std::min<size_t>(3, at);
+  size_t column = 1;
+  for (size_t i = lineStart; i < at; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+  return fmt::format("line {}, column {}", line, column);
+}
+
+// Where the text first opens a bracket `depth` levels deep (the outermost is 1).
+size_t openingAtDepth(std::string_view text, size_t depth) {
+  size_t level = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++level == depth) return i;
+    } else if (c == ']' || c == '}') {
+      --level;
+    }
+  }
+  return text.size();
+}
+
+bool isPlainWord(std::string_view s) {
+  if (s.empty() || std::isdigit(static_cast<unsigned char>(s.front()))) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
 // Builds the document from parser events, keeping the first of repeated
 // members and noting where the repeats were.
 class DocumentBuilder : public nlohmann::json_sax<Json> {
   using MemberList = std::vector<std::pair<const std::string, Json>>;  // what an ordered object is built on
 
  public:
-  struct Repeat {
-    Json::json_pointer object;
-    std::string name;
-  };
-
   Json root;
-  std::vector<Repeat> repeats;
+  std::vector<JsonDocument::Repeat> repeats;
   bool tooDeep = false;
   std::optional<size_t> errorOffset;  // bytes read, up to the end of the offending token
   std::string errorText;
@@ -69,11 +108,11 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
   bool end_array() override { return close(); }
 
   bool key(string_t& name) override {
-    tokens_.push_back(name);
     pendingDiscarded_ = discarding_.back() || !keys_.back().insert(name).second;
+    // Repeats inside a discarded value would be placed at the kept one.
+    if (pendingDiscarded_ && !discarding_.back()) repeats.push_back(repeatOf(name));
+    tokens_.push_back({name, false});
     if (pendingDiscarded_) {
-      // Repeats inside a discarded value would be placed at the kept one.
-      if (!discarding_.back()) repeats.push_back({pointerTo(tokens_.size() - 1), name});
       discarded_.emplace_back();
       pending_ = &discarded_.back();
     } else {
@@ -100,7 +139,7 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     }
     Json& parent = *open_.back();
     if (parent.is_array()) {
-      tokens_.push_back(std::to_string(parent.size()));
+      tokens_.push_back({std::to_string(parent.size()), true});
       parent.push_back(std::move(value));
       discarded = discarding_.back();
       return &parent.back();
@@ -134,14 +173,23 @@ class DocumentBuilder : public nlohmann::json_sax<Json> {
     if (!open_.empty()) tokens_.pop_back();
     return true;
   }
-  Json::json_pointer pointerTo(size_t tokenCount) const {
-    Json::json_pointer p;
-    for (size_t i = 0; i < tokenCount; ++i) p.push_back(tokens_[i]);
-    return p;
+  // A repeat of `name` in the innermost open object.
+  JsonDocument::Repeat repeatOf(const std::string& name) const {
+    JsonDocument::Repeat repeat;
+    for (const Token& t : tokens_) {
+      repeat.object.push_back(t.text);
+      repeat.place = t.index ? fmt::format("{}[{}]", repeat.place, t.text) : memberPlace(repeat.place, t.text);
+    }
+    repeat.name = name;
+    return repeat;
   }
 
-  std::vector<Json*> open_;          // containers being filled, outermost first
-  std::vector<std::string> tokens_;  // where the value being read sits
+  struct Token {
+    std::string text;
+    bool index;  // of an array element, else a member name
+  };
+  std::vector<Json*> open_;     // containers being filled, outermost first
+  std::vector<Token> tokens_;   // where the value being read sits
   std::vector<bool> discarding_;     // parallel to open_: inside a repeated member
   std::vector<std::unordered_set<std::string>> keys_;  // parallel to open_: member names so far
   Json* pending_ = nullptr;          // slot for the value after a key
@@ -163,41 +211,43 @@ std::string syntaxDetail(const std::string& text) {
 
 }  // namespace
 
-std::unique_ptr<JsonDocument> JsonDocument::parse(std::string_view text, const Reporter& report) {
+std::string JsonDocument::Failure::notValidJson() const {
+  return parserError.empty() ? message : "is not valid JSON: " + parserError;
+}
+
+std::variant<std::unique_ptr<JsonDocument>, JsonDocument::Failure> JsonDocument::read(std::string_view text) {
   DocumentBuilder builder;
-  const bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
-  if (!ok) {
-    if (builder.tooDeep) {
-      report.add("", fmt::format("the JSON nests deeper than {} levels", kMaxJsonDepth));
-    } else if (builder.errorOffset) {
+  if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+    if (builder.tooDeep)
+      return Failure{fmt::format("the JSON nests deeper than {} levels at {}", kMaxJsonDepth,
+                                 lineAndColumn(text, openingAtDepth(text, kMaxJsonDepth + 1))),
+                     ""};
+    if (builder.errorOffset) {
       const size_t at = tokenStart(text, *builder.errorOffset > 0 ? *builder.errorOffset - 1 : 0);
-      size_t line = 1, lineStart = 0;
-      for (size_t i = 0; i < at; ++i)
-        if (text[i] == '\n') {
-          ++line;
-          lineStart = i + 1;
-        }
-      // Columns count characters, not bytes, and not a leading byte order mark.
-      if (lineStart == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") lineStart = std::min<size_t>(3, at);
-      size_t column = 1;
-      for (size_t i = lineStart; i < at; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
-      report.add("", fmt::format("invalid JSON at line {}, column {}: {}", line, column,
-                                 syntaxDetail(builder.errorText)));
-    } else {
-      report.add("", "invalid JSON");
+      return Failure{fmt::format("invalid JSON at {}: {}", lineAndColumn(text, at), syntaxDetail(builder.errorText)),
+                     builder.errorText};
     }
-    return nullptr;
+    return Failure{"invalid JSON", ""};
   }
   auto doc = std::make_unique<JsonDocument>();
   doc->root_ = std::move(builder.root);
-  for (auto& repeat : builder.repeats) {
+  doc->repeats_ = std::move(builder.repeats);
+  for (const auto& repeat : doc->repeats_) {
     if (!doc->root_.contains(repeat.object)) continue;
     auto& entry = doc->duplicates_[&doc->root_.at(repeat.object)];
     entry.pointer = repeat.object.to_string();
     entry.names.push_back(repeat.name);
   }
   return doc;
+}
+
+std::unique_ptr<JsonDocument> JsonDocument::parse(std::string_view text, const Reporter& report) {
+  auto read = JsonDocument::read(text);
+  if (auto* failure = std::get_if<Failure>(&read)) {
+    report.add("", failure->message);
+    return nullptr;
+  }
+  return std::move(std::get<std::unique_ptr<JsonDocument>>(read));
 }
 
 std::vector<std::string> JsonDocument::takeDuplicates(const Json& object) {
@@ -216,16 +266,9 @@ void JsonDocument::reportRemainingDuplicates(const Reporter& report) {
 }
 
 std::optional<std::string> readTextFile(const std::filesystem::path& path, std::string& text) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) return "not found";
-  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot be opened";
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return "cannot be read";
-  text = std::move(content).str();
+  InputFile<std::string> file = readInputFile(path);
+  if (!file.ok()) return describeInputFailure(file.failure);
+  text = std::move(file.bytes);
   return std::nullopt;
 }
 
@@ -238,6 +281,11 @@ std::unique_ptr<JsonDocument> readJsonFile(const std::filesystem::path& path, st
   }
   Reporter own{displayPath(path), referrer.out, {}};
   return JsonDocument::parse(text, own);
+}
+
+std::string memberPlace(std::string_view place, std::string_view name) {
+  if (!isPlainWord(name)) return fmt::format("{}[{}]", place, Json(std::string(name)).dump());
+  return place.empty() ? std::string(name) : fmt::format("{}.{}", place, name);
 }
 
 std::string displayPath(const std::filesystem::path& path) { return path.lexically_normal().generic_string(); }

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/ads/ad_config_file.h"
 #include "engine/files/json_document.h"
 #include "engine/files/object_parser.h"
 #include "engine/files/project_reading.h"
@@ -51,6 +52,13 @@ LoadResult<LoadedProject> loadProjectAndScenes(const std::filesystem::path& proj
     if (!scene.name.empty()) names.note(loaded.project, i, scene.name, result.problems);
     loaded.project.sceneNames.push_back(scene.name);
     loaded.scenes.push_back(std::move(scene));
+  }
+  if (loaded.project.adsConfig) {
+    auto config = loadAdConfig(*loaded.project.adsConfig);
+    if (auto* problems = std::get_if<std::vector<Diagnostic>>(&config))
+      result.problems.insert(result.problems.end(), problems->begin(), problems->end());
+    else
+      loaded.ads = std::move(std::get<AdSettings>(config));
   }
   if (result.problems.empty()) result.value = std::move(loaded);
   return result;

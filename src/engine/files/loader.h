@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ads/ad_settings.h"
 #include "engine/files/scene_desc.h"
 #include "host/registry.h"
 
@@ -30,15 +31,18 @@ LoadResult<ProjectDesc> loadProject(const std::filesystem::path& projectFile, co
 // Reads and checks the scene at `sceneIndex` of a loaded project.
 LoadResult<SceneDesc> loadScene(const ProjectDesc& project, int32_t sceneIndex, const host::ScriptRegistry& registry);
 
-// The project file, its templates and every scene, each file read once.
+// The project file, its templates, every scene and the advertising
+// configuration, each file read once.
 struct LoadedProject {
   ProjectDesc project;
   std::vector<SceneDesc> scenes;  // in build order
+  AdSettings ads;                 // without a configuration every ad load fails as not configured
 };
 LoadResult<LoadedProject> loadProjectAndScenes(const std::filesystem::path& projectFile,
                                                const host::ScriptRegistry& registry);
 
-// Every problem of the project file, its templates and every scene file.
+// Every problem of the project file, its templates, every scene file and the
+// advertising configuration: all that keeps a run from starting.
 std::vector<Diagnostic> checkProject(const std::filesystem::path& projectFile, const host::ScriptRegistry& registry);
 
 // Reads an object description from outside a scene file (scenario files and

@@ -2,16 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <string_view>
 #include <system_error>
+
+#include "engine/fsio/input_file.h"
 
 namespace engine {
 namespace {
@@ -69,56 +69,18 @@ void removeStaleTemps(const std::filesystem::path& dir, const std::filesystem::p
 }  // namespace
 
 FileBytes readWholeFile(const std::filesystem::path& file, size_t maxBytes) {
+  InputFile<std::vector<uint8_t>> read = readInputFile<std::vector<uint8_t>>(file, maxBytes);
   FileBytes result;
-  // Non-blocking, so that a FIFO in the file's place cannot hang the open.
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) {
-    result.error = "cannot open " + file.string() + ": " + reason(errno);
-    return result;
+  switch (read.failure) {
+    case InputFailure::None: result.bytes = std::move(read.bytes); break;
+    case InputFailure::NotFound:
+    case InputFailure::CannotOpen: result.error = "cannot open " + file.string() + ": " + reason(read.error); break;
+    case InputFailure::NotRegularFile: result.error = file.string() + " is not a regular file"; break;
+    case InputFailure::TooLarge:
+      result.error = file.string() + " is larger than the " + std::to_string(maxBytes) + " bytes a save file may have";
+      break;
+    case InputFailure::CannotRead: result.error = "cannot read " + file.string() + ": " + reason(read.error); break;
   }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) {
-    result.error = "cannot read " + file.string() + ": " + reason(errno);
-    return result;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    result.error = file.string() + " is not a regular file";
-    return result;
-  }
-  const auto tooBig = [&] {
-    result.bytes.clear();
-    result.error = file.string() + " is larger than the " + std::to_string(maxBytes) + " bytes a save file may have";
-  };
-  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-    tooBig();
-    return result;
-  }
-  // Read up to one byte past the limit: the file may have grown since fstat.
-  result.bytes.resize(static_cast<size_t>(st.st_size) + 1);
-  size_t got = 0;
-  for (;;) {
-    if (got == result.bytes.size()) {
-      if (got > maxBytes) {
-        tooBig();
-        return result;
-      }
-      result.bytes.resize(std::min(maxBytes + 1, got * 2 + 4096));
-    }
-    const ssize_t n = ::read(fd.get(), result.bytes.data() + got, result.bytes.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result.bytes.clear();
-      result.error = "cannot read " + file.string() + ": " + reason(errno);
-      return result;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  if (got > maxBytes) {
-    tooBig();
-    return result;
-  }
-  result.bytes.resize(got);
   return result;
 }
 

@@ -2,22 +2,24 @@
 
 #include <SDL_ttf.h>
 
-#include <fstream>
+#include "engine/fsio/input_file.h"
 
 namespace engine {
 
 std::filesystem::path defaultFontFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 
 std::unique_ptr<TrueTypeText> TrueTypeText::open(const std::filesystem::path& file, std::string& error) {
-  if (!std::ifstream(file)) {
-    error = "cannot load the font " + file.string() + ": no such readable file";
+  InputFile<std::string> read = readInputFile(file);
+  if (!read.ok()) {
+    error = "cannot load the font " + file.string() + ": " +
+            (isRefusedInput(read.failure) ? describeInputFailure(read.failure) : "no such readable file");
     return nullptr;
   }
   if (TTF_Init() != 0) {
     error = std::string("cannot start the font library: ") + TTF_GetError();
     return nullptr;
   }
-  std::unique_ptr<TrueTypeText> text(new TrueTypeText(file));
+  std::unique_ptr<TrueTypeText> text(new TrueTypeText(std::move(read.bytes)));
   if (!text->font(16)) {
     error = "cannot load the font " + file.string() + ": " + TTF_GetError();
     return nullptr;  // the destructor ends the library's use
@@ -33,7 +35,8 @@ TrueTypeText::~TrueTypeText() {
 
 void* TrueTypeText::font(int32_t size) {
   auto [it, fresh] = fonts_.try_emplace(size, nullptr);
-  if (fresh) it->second = TTF_OpenFont(file_.c_str(), size);
+  if (fresh)
+    it->second = TTF_OpenFontRW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())), 1, size);
   return it->second;
 }
 

@@ -25,7 +25,7 @@ class TextRenderer {
 // The font the engine draws text with unless told otherwise.
 std::filesystem::path defaultFontFile();
 
-// A font file opened with SDL_ttf at each size asked for.
+// A font file, read once and opened with SDL_ttf at each size asked for.
 class TrueTypeText final : public TextRenderer {
  public:
   // Null, with `error` saying why, when the font cannot be loaded.
@@ -34,9 +34,9 @@ class TrueTypeText final : public TextRenderer {
   TextMask render(const std::string& utf8, int32_t pixelSize) override;
 
  private:
-  explicit TrueTypeText(std::filesystem::path file) : file_(std::move(file)) {}
+  explicit TrueTypeText(std::string bytes) : bytes_(std::move(bytes)) {}
   void* font(int32_t size);  // TTF_Font*
-  std::filesystem::path file_;
+  std::string bytes_;  // the font file
   std::map<int32_t, void*> fonts_;
   std::map<std::pair<std::string, int32_t>, TextMask> cache_;
 };

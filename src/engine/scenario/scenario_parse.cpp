@@ -1,8 +1,10 @@
-#include <fstream>
 #include <set>
 
 #include <fmt/format.h>
 
+#include "engine/files/json_document.h"
+#include "engine/files/json_numbers.h"
+#include "engine/fsio/input_file.h"
 #include "engine/scenario/scenario.h"
 #include "engine/scenario/scenario_kinds.h"
 
@@ -30,6 +32,19 @@ void readExpectation(const json& e, const std::string& where, ScenarioReader& r)
   for (auto& [k, v] : e.items()) {
     if (const CheckKind* check = findCheckKind(k)) check->read(v, where + ".expect." + k, r);
     else r.problem(where + ".expect", fmt::format("unknown check `{}`", k));
+  }
+}
+
+// Every number in a scenario is used as a 32-bit float or fits one: one
+// that does not is refused where it is, not left to the run.
+void refuseNumbersBeyondFloats(const json& v, const std::string& place, ScenarioReader& r) {
+  float f = 0;
+  if (v.is_number() && !files::readFloat(v, f)) {
+    r.problem(place, fmt::format("the number {} is out of the 32-bit float range", v.dump()));
+  } else if (v.is_array()) {
+    for (size_t i = 0; i < v.size(); ++i) refuseNumbersBeyondFloats(v[i], fmt::format("{}[{}]", place, i), r);
+  } else if (v.is_object()) {
+    for (const auto& [k, x] : v.items()) refuseNumbersBeyondFloats(x, files::memberPlace(place, k), r);
   }
 }
 
@@ -63,15 +78,20 @@ std::optional<ScenarioStep> readStep(const json& s, const std::string& where, Sc
 std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesystem::path& file,
                                                               const std::filesystem::path& defaultProject) {
   ScenarioReader p{file.string()};
-  std::ifstream in(file);
-  if (!in) return std::vector<Diagnostic>{{file.string(), "", "cannot be read"}};
-  json doc;
-  try {
-    doc = json::parse(in);
-  } catch (const json::exception& e) {  // a syntax error, or a number out of range
-    return std::vector<Diagnostic>{{file.string(), "", std::string("is not valid JSON: ") + e.what()}};
+  InputFile<std::string> text = readInputFile(file);
+  if (!text.ok()) {
+    const std::string reason = isRefusedInput(text.failure) ? ": " + describeInputFailure(text.failure) : "";
+    return std::vector<Diagnostic>{{file.string(), "", "cannot be read" + reason}};
   }
+  auto parsed = files::JsonDocument::read(text.bytes);
+  if (auto* failure = std::get_if<files::JsonDocument::Failure>(&parsed))
+    return std::vector<Diagnostic>{{file.string(), "", failure->notValidJson()}};
+  const auto& document = *std::get<std::unique_ptr<files::JsonDocument>>(parsed);
+  const json doc(document.root());
   if (!doc.is_object()) return std::vector<Diagnostic>{{file.string(), "", "a scenario is a JSON object"}};
+  for (const auto& repeat : document.repeats())
+    p.problem(repeat.place, fmt::format("member `{}` appears more than once", repeat.name));
+  refuseNumbersBeyondFloats(doc, "", p);
 
   Scenario sc;
   sc.file = file;

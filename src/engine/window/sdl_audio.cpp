@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/assets.h"
+#include "engine/fsio/input_file.h"
 
 namespace engine {
 
@@ -28,7 +29,13 @@ Samples readWav(const std::filesystem::path& file, int rate, std::string& error)
   SDL_AudioSpec source;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &source, &data, &length)) {
+  const InputFile<std::string> bytes = readInputFile(file);
+  if (!bytes.ok()) {
+    error = "cannot read the sound " + file.string() + ": " + describeInputFailure(bytes.failure);
+    return {};
+  }
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.bytes.data(), static_cast<int>(bytes.bytes.size())), 1, &source, &data,
+                      &length)) {
     error = "cannot read the sound " + file.string() + ": " + SDL_GetError();
     return {};
   }

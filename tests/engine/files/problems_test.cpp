@@ -158,7 +158,8 @@ const std::vector<BrokenCase> kBrokenCases = {
      {"invalid JSON at line 2"}},
     {"SceneNumberOverflow", scene(R"({"name": "Probe", "position": [1e400, 0, 0]})"), kScene, "",
      {"invalid JSON", "overflow"}},
-    {"SceneTooDeep", {{kScene, std::string(300, '[') + std::string(300, ']')}}, kScene, "", {"deeper than"}},
+    {"SceneTooDeep", {{kScene, std::string(300, '[') + std::string(300, ']')}}, kScene, "",
+     {"the JSON nests deeper than 200 levels at line 1, column 201"}},
     {"MissingSceneFile", project(R"({"name": "Demo", "scenes": ["scenes/main.json", "scenes/gone.json"]})"),
      "project.json", "scenes[1]", {"cannot read scene file", "scenes/gone.json", "not found"}},
     {"DuplicateSceneNames",
@@ -200,6 +201,13 @@ const std::vector<BrokenCase> kBrokenCases = {
     {"RepeatedMemberInRawAssets",
      project(R"({"name": "Demo", "scenes": ["scenes/main.json"], "assets": {"sounds": {"a": 1, "a": 2}}})"),
      "project.json", "/assets/sounds", {"member `a` appears more than once"}},
+
+    // The advertising configuration the project names: a run does not start without a good one.
+    {"AdConfigurationMissing", project(R"({"name": "Demo", "scenes": ["scenes/main.json"], "ads": "ads.json"})"),
+     "ads.json", "", {"the advertising configuration cannot be read"}},
+    {"AdConfigurationBroken",
+     merged(project(R"({"name": "Demo", "scenes": ["scenes/main.json"], "ads": "ads.json"})"), {{"ads.json", "[]"}}),
+     "ads.json", "", {"the advertising configuration must be a JSON object"}},
 
     // Templates.
     {"TemplateFileFieldError", {{"templates/crate.json", R"({"name": "Crate", "components": [{"type": "Door",
