@@ -1,6 +1,8 @@
 // Rigid bodies: integration, contacts and their events, casts, the closest
 // point of a box, refused values and determinism.
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "host/physics.h"
 #include "support/world_fixture.h"
@@ -53,6 +55,15 @@ class Disabler : public host::SceneScript {
   }
 };
 
+// Puts its object at `to` in its next physics step.
+class Shifter : public host::SceneScript {
+ public:
+  std::optional<host::Vec3> to;
+  void onPhysicsStep() override {
+    if (to) transform().setPosition(*std::exchange(to, std::nullopt));
+  }
+};
+
 void expectNear(host::Vec3 a, host::Vec3 b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
@@ -64,6 +75,7 @@ class Bodies : public WorldFixture {
   Bodies() {
     registry.add<Probe>("Probe").field("destroyOnEnter", &Probe::destroyOnEnter).field("logEvents", &Probe::logEvents);
     registry.add<Disabler>("Disabler").field("victim", &Disabler::victim);
+    registry.add<Shifter>("Shifter");
   }
   void configure(engine::WorldOptions& o) override { o.project.ignoredLayerPairs = ignored; }
   std::vector<std::pair<int32_t, int32_t>> ignored;
@@ -199,6 +211,62 @@ TEST_F(Bodies, LayersSetApartPassThroughEachOtherAndRaiseNoTriggers) {
   EXPECT_TRUE(script<Probe>("Ghost").events.empty());
   EXPECT_EQ(lines(), (std::vector<std::string>{"info: zone.create", "info: zone.enable", "info: zone.first"}));
 }
+
+struct WallMove {
+  const char* name;
+  bool byScript;  // else between frames, as a scenario's `set` step does
+};
+
+class MovedWall : public Bodies, public ::testing::WithParamInterface<WallMove> {
+ protected:
+  void moveWall(host::Vec3 to) {
+    if (GetParam().byScript) script<Shifter>("Wall").to = to;
+    else at("Wall").setPosition(to);
+  }
+  // Events about `other` since the last call.
+  std::vector<Probe::Event> eventsAbout(std::string_view path, std::string_view other) {
+    std::vector<Probe::Event> out;
+    for (const Probe::Event& e : std::exchange(script<Probe>(path).events, {}))
+      if (e.other == other) out.push_back(e);
+    return out;
+  }
+};
+
+// A capsule of radius 0.5 rests at the origin; a fixed wall comes to within
+// 0.005 of its side, then goes to 0.02.
+TEST_P(MovedWall, TouchesARestingBodyWithinTheContactDistance) {
+  auto pill = at(object("Pill", {body(), component("CapsuleCollider", {{"radius", 0.5f}, {"height", 2}}), component("Probe")}),
+                 {0, 1, 0});
+  auto wall = at(object("Wall", {box({1, 2, 1}), component("Shifter"), component("Probe")}), {5, 1, 0});
+  start({scene("S", {floor(), pill, wall})});
+  frames(60);
+  ASSERT_NEAR(at("Pill").position().x, 0.0f, 1e-4f);
+  EXPECT_TRUE(eventsAbout("Pill", "Wall").empty());
+
+  moveWall({1.005f, 1, 0});
+  frames(1);
+  const auto pillHeard = eventsAbout("Pill", "Wall"), wallHeard = eventsAbout("Wall", "Pill");
+  ASSERT_EQ(pillHeard.size(), 2u);
+  EXPECT_EQ(pillHeard[0].moment, "enter");
+  EXPECT_EQ(pillHeard[1].moment, "stay");
+  ASSERT_EQ(wallHeard.size(), 2u);
+  for (const auto& e : pillHeard) {
+    ASSERT_FALSE(e.contacts.empty());
+    expectNear(e.contacts[0].normal, {-1, 0, 0}, 1e-3f);  // from the wall toward the capsule
+  }
+  expectNear(wallHeard[1].contacts.at(0).normal, {1, 0, 0}, 1e-3f);
+  frames(1);
+  EXPECT_THAT(eventsAbout("Pill", "Wall"), ::testing::SizeIs(1)) << "a stay at every step of the contact";
+
+  moveWall({1.02f, 1, 0});
+  frames(1);
+  const auto after = eventsAbout("Pill", "Wall");
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].moment, "exit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MovedWall, ::testing::Values(WallMove{"BetweenFrames", false}, WallMove{"ByAScript", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CastCase {
   const char* name;

@@ -7,6 +7,7 @@
 // changes the fixed step.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/animation/animator.h"
@@ -59,6 +60,7 @@ struct PushSetup {
   std::string controllerClass = "vPushActionController";
   host::Vec3 pointPosition{0, 0, -0.5f};  // the push point, in the crate's frame
   bool secondCrate = false;               // "Other", beside "Crate" on its right
+  std::optional<float> wallGap;           // "Wall", a fixed box this far right of the character's capsule
   bool probe = false;                     // "Probe", a PointerProbe labelled "probe" that events may bind to
 };
 
@@ -105,6 +107,11 @@ class PushFixture : public enginetest::WorldFixture {
     camera.tag = "MainCamera";
     std::vector<engine::ObjectDesc> roots{floor, character, crate, camera};
     if (s.secondCrate) roots.push_back(crateDesc("Other", {1.1f, 0.52f, 1.5f}, s));
+    if (s.wallGap) {
+      auto wall = object("Wall", {component("BoxCollider", {{"size", {1, 2, 0.8}}})});
+      wall.position = {0.3f + *s.wallGap + 0.5f, 1, 0.5f};  // beside the character once it holds the crate
+      roots.push_back(wall);
+    }
     if (s.probe) roots.push_back(object("Probe", {component("PointerProbe", {{"label", "probe"}})}));
     start({scene("Sandbox", roots)});
   }

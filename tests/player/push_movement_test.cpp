@@ -101,6 +101,28 @@ TEST_F(PushMovement, AnObstacleBehindStopsPullingButNotPushing) {
   EXPECT_EQ(action().directionScale.z, 1.0f);
 }
 
+struct WallCase {
+  float gap;
+  bool blocked;
+};
+
+class WallOnTheRight : public PushFixture, public ::testing::WithParamInterface<WallCase> {};
+
+// Standing still beside a wall that it does not quite touch, the character may not push toward it.
+TEST_P(WallOnTheRight, BlocksPushingTowardItWithinTheContactDistance) {
+  PushSetup s;
+  s.wallGap = GetParam().gap;
+  startPush(s);
+  engage();
+  frame();
+  EXPECT_EQ(action().isCollidingRight, GetParam().blocked);
+  frame(false, {{"Horizontal", 1}});
+  EXPECT_EQ(action().directionScale.x, GetParam().blocked ? 0.0f : 1.0f);
+  EXPECT_EQ(crateBody().velocity().x > 0, !GetParam().blocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, WallOnTheRight, ::testing::Values(WallCase{0.005f, true}, WallCase{0.02f, false}));
+
 struct MassCase {
   float mass;
   float speed;  // planar, once the input weight has reached 1

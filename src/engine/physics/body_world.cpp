@@ -1,5 +1,9 @@
 #include "engine/physics/body_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -20,7 +24,7 @@ bool samePart(const BodyPart& a, const BodyPart& b) {
          std::abs(glm::dot(a.rotation, b.rotation)) > 1 - 1e-6f;
 }
 
-std::unique_ptr<btCollisionShape> buildShape(const ResolvedShape& shape) {
+std::unique_ptr<btConvexShape> buildShape(const ResolvedShape& shape) {
   switch (shape.kind) {
     case ColliderShape::Box:
       return std::make_unique<btBoxShape>(toBullet(shape.halfExtents));
@@ -30,6 +34,16 @@ std::unique_ptr<btCollisionShape> buildShape(const ResolvedShape& shape) {
       return std::make_unique<btCapsuleShape>(shape.radius, shape.cylinderHeight);
   }
   return std::make_unique<btSphereShape>(shape.radius);
+}
+
+// Where a part sits in its body.
+btTransform partPose(const BodyPart& part) { return btTransform(toBullet(part.rotation), toBullet(part.position)); }
+
+// For distances only: Bullet rounds a box's edges by its margin; without one the box is exact.
+std::unique_ptr<btConvexShape> buildExactShape(const ResolvedShape& shape) {
+  std::unique_ptr<btConvexShape> built = buildShape(shape);
+  if (shape.kind == ColliderShape::Box) built->setMargin(0);
+  return built;
 }
 
 }  // namespace
@@ -43,8 +57,10 @@ struct BodyWorld::Impl {
     uint64_t seenInStep = 0;
     std::vector<BodyPart> parts;
     std::vector<std::unique_ptr<btCollisionShape>> partShapes;
+    std::vector<std::unique_ptr<btConvexShape>> exactShapes;  // one per part
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
+    btTransform detectedAt;  // the pose Bullet's collision detection saw in the last step
   };
 
   // Pairs form only between layers that interact, never within one body, and
@@ -61,11 +77,23 @@ struct BodyWorld::Impl {
 
   static const Body& bodyOf(const btCollisionObject* o) { return *static_cast<const Body*>(o->getUserPointer()); }
 
+  // Bullet's dispatcher, which also notes each pair it has dispatched.
+  struct Dispatcher : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* configuration, Impl& impl) : btCollisionDispatcher(configuration), impl(impl) {
+      setNearCallback(&dispatchPair);
+    }
+    static void dispatchPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+      defaultNearCallback(pair, dispatcher, info);
+      static_cast<Dispatcher&>(dispatcher).impl.notePair(pair);
+    }
+    Impl& impl;
+  };
+
   LayerMatrix layers;
   bool layersChanged = false;
   host::Vec3 gravity{0, -9.81f, 0};
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  Dispatcher dispatcher{&configuration, *this};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -74,6 +102,10 @@ struct BodyWorld::Impl {
   uint64_t stepCount = 0;
   std::vector<BodyContact> contacts;  // the first `contactCount` are this step's; the rest keep their storage
   size_t contactCount = 0;
+  std::vector<std::pair<const Body*, const Body*>> nearPairs;  // of this step, to measure
+  btManifoldArray pairManifolds;
+  btVoronoiSimplexSolver simplexSolver;
+  btGjkEpaPenetrationDepthSolver penetrationSolver;
 
   Impl() {
     filter.layers = &layers;
@@ -87,6 +119,8 @@ struct BodyWorld::Impl {
   void rebuildShape(Body& b, const BodyPart* parts, uint32_t count) {
     b.parts.assign(parts, parts + count);
     b.partShapes.clear();
+    b.exactShapes.clear();
+    for (uint32_t i = 0; i < count; ++i) b.exactShapes.push_back(buildExactShape(parts[i].shape));
     if (count == 0) {  // never pairs (see PairFilter); a shape keeps its bounds finite
       b.shape = std::make_unique<btSphereShape>(0.01f);
       return;
@@ -98,8 +132,7 @@ struct BodyWorld::Impl {
     auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(count));
     for (uint32_t i = 0; i < count; ++i) {
       b.partShapes.push_back(buildShape(parts[i].shape));
-      compound->addChildShape(btTransform(toBullet(parts[i].rotation), toBullet(parts[i].position)),
-                              b.partShapes.back().get());
+      compound->addChildShape(partPose(parts[i]), b.partShapes.back().get());
     }
     b.shape = std::move(compound);
   }
@@ -169,6 +202,8 @@ struct BodyWorld::Impl {
       if (!in.kinematic) b.body->setLinearVelocity(toBullet(in.velocity));
       b.body->setAngularVelocity(btVector3(0, 0, 0));
     }
+    b.detectedAt = b.body->getWorldTransform();
+    b.body->setUserIndex(static_cast<int>(b.parts.size()));  // lets notePair skip reaching the Body
   }
 
   static uint64_t colliderOf(const Body& b, int index) {
@@ -185,6 +220,13 @@ struct BodyWorld::Impl {
     return c;
   }
 
+  static std::pair<uint64_t, uint64_t> orderedPair(uint64_t a, uint64_t b) { return a < b ? std::pair{a, b} : std::pair{b, a}; }
+
+  // `normal` from collider b toward collider a.
+  static void addPoint(BodyContact& c, uint64_t a, host::Vec3 point, host::Vec3 normal) {
+    c.points.push_back({point, c.a == a ? normal : -normal});
+  }
+
   void collectContacts() {
     contactCount = 0;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
@@ -195,22 +237,83 @@ struct BodyWorld::Impl {
       for (int p = 0; p < m.getNumContacts(); ++p) {
         const btManifoldPoint& pt = m.getContactPoint(p);
         if (pt.getDistance() >= kContactDistance) continue;
-        uint64_t a = colliderOf(b0, pt.m_index0), b = colliderOf(b1, pt.m_index1);
-        host::Vec3 normal = fromBullet(pt.m_normalWorldOnB);  // from body1 toward body0
-        if (a > b) {
-          std::swap(a, b);
-          normal = -normal;
-        }
+        const uint64_t a = colliderOf(b0, pt.m_index0);
+        const auto [low, high] = orderedPair(a, colliderOf(b1, pt.m_index1));
         const host::Vec3 point = (fromBullet(pt.getPositionWorldOnA()) + fromBullet(pt.getPositionWorldOnB())) * 0.5f;
         const auto end = contacts.begin() + static_cast<std::ptrdiff_t>(contactCount);
-        auto it = std::find_if(contacts.begin() + manifoldStart, end, [&](const BodyContact& c) { return c.a == a && c.b == b; });
-        BodyContact& contact = it != end ? *it : newContact(a, b);
-        contact.points.push_back({point, normal});
+        auto it = std::find_if(contacts.begin() + manifoldStart, end, [&](const BodyContact& c) { return c.a == low && c.b == high; });
+        addPoint(it != end ? *it : newContact(low, high), a, point, fromBullet(pt.m_normalWorldOnB));  // from body1 toward body0
       }
     }
+    sortContacts();
+    addGapContacts();
+  }
+
+  void sortContacts() {
     const auto byIds = [](const BodyContact& l, const BodyContact& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; };
     const auto end = contacts.begin() + static_cast<std::ptrdiff_t>(contactCount);
     if (!std::is_sorted(contacts.begin(), end, byIds)) std::sort(contacts.begin(), end, byIds);
+  }
+
+  // Bullet's manifolds miss surfaces that are near but apart: a compound tests
+  // its children's exact bounds, and the box-box and sphere-sphere routines
+  // report only overlaps. So every pair of bodies that the broadphase pairs
+  // (its bounds are padded) is noted here while its objects are at hand, unless
+  // it is one collider against one and its manifold already reports them.
+  void notePair(btBroadphasePair& pair) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (pair.m_algorithm && o0->getUserIndex() == 1 && o1->getUserIndex() == 1) {
+      pairManifolds.resize(0);
+      pair.m_algorithm->getAllContactManifolds(pairManifolds);
+      for (int i = 0; i < pairManifolds.size(); ++i)
+        for (int p = 0; p < pairManifolds[i]->getNumContacts(); ++p)
+          if (pairManifolds[i]->getContactPoint(p).getDistance() < kContactDistance) return;
+    }
+    nearPairs.emplace_back(&bodyOf(o0), &bodyOf(o1));
+  }
+
+  // Measures each pair of colliders of the noted pairs that no manifold
+  // reported, at the poses the step's collision detection saw.
+  void addGapContacts() {
+    const size_t reported = contactCount;
+    const auto isReported = [&](std::pair<uint64_t, uint64_t> ids) {
+      const auto end = contacts.begin() + static_cast<std::ptrdiff_t>(reported);
+      const auto it = std::lower_bound(contacts.begin(), end, ids, [](const BodyContact& c, std::pair<uint64_t, uint64_t> key) {
+        return std::pair{c.a, c.b} < key;
+      });
+      return it != end && it->a == ids.first && it->b == ids.second;
+    };
+    for (const auto& [b0, b1] : nearPairs) {
+      for (size_t p0 = 0; p0 < b0->parts.size(); ++p0) {
+        for (size_t p1 = 0; p1 < b1->parts.size(); ++p1) {
+          const uint64_t a = b0->parts[p0].colliderId;
+          const std::pair<uint64_t, uint64_t> ids = orderedPair(a, b1->parts[p1].colliderId);
+          if (isReported(ids)) continue;
+          const btPointCollector closest = measure(*b0, p0, *b1, p1);
+          if (!closest.m_hasResult || !(closest.m_distance < kContactDistance)) continue;
+          // The point on part 1 plus half the way to part 0.
+          const btVector3 point = closest.m_pointInWorld + closest.m_normalOnBInWorld * (closest.m_distance * 0.5f);
+          addPoint(newContact(ids.first, ids.second), a, fromBullet(point), fromBullet(closest.m_normalOnBInWorld));
+        }
+      }
+    }
+    if (contactCount > reported) sortContacts();
+  }
+
+  // The closest points of part `p0` of `b0` and part `p1` of `b1`, the normal from the latter toward the former.
+  btPointCollector measure(const Body& b0, size_t p0, const Body& b1, size_t p1) {
+    const btConvexShape& shape0 = *b0.exactShapes[p0];
+    const btConvexShape& shape1 = *b1.exactShapes[p1];
+    btGjkPairDetector detector(&shape0, &shape1, &simplexSolver, &penetrationSolver);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = b0.detectedAt * partPose(b0.parts[p0]);
+    input.m_transformB = b1.detectedAt * partPose(b1.parts[p1]);
+    const float reach = shape0.getMargin() + shape1.getMargin() + kContactDistance;
+    input.m_maximumDistanceSquared = reach * reach;
+    btPointCollector closest;
+    detector.getClosestPoints(input, closest, nullptr);
+    return closest;
   }
 };
 
@@ -239,6 +342,7 @@ void BodyWorld::step(std::vector<BodyInput>& inputs, const std::vector<BodyPart>
     }
     m.layersChanged = false;
   }
+  m.nearPairs.clear();
   m.world.stepSimulation(seconds, 0, seconds);
   for (BodyInput& in : inputs) {
     if (in.fixed || in.kinematic) continue;
