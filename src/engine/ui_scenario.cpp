@@ -131,7 +131,7 @@ const CheckKind kUiChecks[] = {
          EngineObject* o = run.object(kPlayed, path);
          if (!o) continue;
          auto source = o->component<host::AudioSource>();
-         if (!source) run.fail(fmt::format("played: expected a AudioSource on \"{}\", found none", path));
+         if (!source) run.fail(fmt::format("played: expected an AudioSource on \"{}\", found none", path));
          else run.compare(kPlayed, path, want, playedSinceLastCheck(*source, run));
        }
      }},

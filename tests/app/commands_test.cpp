@@ -37,16 +37,10 @@ TEST_F(Commands, ScenariosThatMustFailDoFailWithFrameAndReason) {
     const char* file;
     const char* line;
   };
+  // Each check kind's own must-fail cases are in tests/engine/scenario/check_kinds_must_fail_test.cpp.
   const Case cases[] = {
-      {"wrong_scene.json", "FAIL wrong scene: frame 2: steps[1].expect.scene: expected \"Arena\", found \"Start\" (index 0)"},
-      {"missing_line.json", "FAIL missing_line: frame 1: steps[1].expect.log: expected the line \"info: never written\""},
-      {"wrong_pref.json", "FAIL wrong_pref: frame 0: steps[0].expect.pref: expected \"count\" = int 1, found float 1"},
+      {"checks/scene.json", "FAIL wrong scene: frame 2: steps[1].expect.scene: expected \"Arena\", found \"Start\" (index 0)\n"},
       {"malformed.json", "steps[0]: unknown step {\"prss\":\"Z\"}"},
-      {"wrong_crossfade.json",
-       "FAIL wrong_crossfade: frame 1: steps[1].expect.crossfades: expected \"Mover\" [[\"Sit\",0.25]], found [[\"Sit\",0.30000001192092896]]"},
-      {"wrong_rotation.json",
-       "FAIL wrong_rotation: frame 0: steps[0].expect.rotation: expected \"Door\" [0,10,0] within 1°, found [0.0,0.0,0.0] (10° away)"},
-      {"wrong_parent.json", "FAIL wrong_parent: frame 0: steps[1].expect.parent: expected \"Door\" under \"Controls\", found it under no parent"},
       {"move_without_velocity.json", "steps[0]: `move` needs `velocity` [x, y, z] in units per second"},
   };
   for (const Case& c : cases) {

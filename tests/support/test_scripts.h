@@ -104,6 +104,7 @@ class Holder : public Recorder {
     target->setActive(false);
     say("deactivated");
   }
+  void DisableBox() { box->setEnabled(false); }
 };
 
 // Reports input and drives the application and the store from commands.
@@ -187,7 +188,8 @@ inline void registerTestScripts(host::ScriptRegistry& r) {
       .command("LoadName", &Holder::LoadName)
       .command("Survive", &Holder::Survive)
       .command("Spawn", &Holder::Spawn)
-      .command("Deactivate", &Holder::Deactivate);
+      .command("Deactivate", &Holder::Deactivate)
+      .command("DisableBox", &Holder::DisableBox);
   r.add<PointerProbe>("PointerProbe")
       .field("label", &PointerProbe::label)
       .command("Value", &PointerProbe::Value)

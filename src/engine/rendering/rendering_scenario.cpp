@@ -16,6 +16,13 @@ bool isVec4(const json& x) {
 }
 json vec4Json(host::Vec4 v) { return json::array({v.x, v.y, v.z, v.w}); }
 
+// A property the material neither declares nor was given reads as zero to
+// scripts; a check that names one has a wrong name.
+bool hasProperty(const host::Material& m, std::string_view property) {
+  auto* own = dynamic_cast<const EngineMaterial*>(&m);
+  return !own || own->vectors().contains(property);
+}
+
 void checkSprite(const json& v, ScenarioRun& run) {
   for (auto& [path, want] : v.items()) {
     EngineObject* o = run.object("sprite", path);
@@ -39,17 +46,23 @@ void checkMaterial(const json& v, ScenarioRun& run) {
       run.fail(fmt::format("material: expected a MeshRenderer with a material on \"{}\", found none", path));
       continue;
     }
-    for (auto& [property, want] : properties.items())
-      run.compare("material", path + " " + property, want, vec4Json(m->getVector(property)));
+    for (auto& [property, want] : properties.items()) {
+      if (!hasProperty(*m, property))
+        run.fail(fmt::format("material: expected the material of \"{}\" to have a property \"{}\", it has none", path, property));
+      else run.compare("material", path + " " + property, want, vec4Json(m->getVector(property)));
+    }
   }
 }
 
 void checkSharedMaterial(const json& v, ScenarioRun& run) {
   for (auto& [name, want] : v.items()) {
     const auto slash = name.find('/');
-    EngineMaterial* m = run.world.assets().material(name.substr(0, slash));
-    if (!m) run.fail(fmt::format("sharedMaterial: expected a material \"{}\", found none", name.substr(0, slash)));
-    else run.compare("sharedMaterial", name, want, vec4Json(m->getVector(name.substr(slash + 1))));
+    const std::string asset = name.substr(0, slash), property = name.substr(slash + 1);
+    EngineMaterial* m = run.world.assets().material(asset);
+    if (!m) run.fail(fmt::format("sharedMaterial: expected a material \"{}\", found none", asset));
+    else if (!hasProperty(*m, property))
+      run.fail(fmt::format("sharedMaterial: expected \"{}\" to have a property \"{}\", it has none", asset, property));
+    else run.compare("sharedMaterial", name, want, vec4Json(m->getVector(property)));
   }
 }
 
@@ -77,7 +90,10 @@ const CheckKind kRenderingChecks[] = {
        r.mapOf(v, at, [](const json& x) { return x.is_number_integer() && x.get<int64_t>() >= 0; }, "a count (a whole number, 0 or more)");
      },
      [](const json& v, ScenarioRun& run) {
-       for (auto& [asset, want] : v.items()) run.compare("materialCopies", asset, want, run.world.rendering().liveCopiesOf(asset));
+       for (auto& [asset, want] : v.items()) {
+         if (!run.world.assets().material(asset)) run.fail(fmt::format("materialCopies: expected a material \"{}\", found none", asset));
+         else run.compare("materialCopies", asset, want, run.world.rendering().liveCopiesOf(asset));
+       }
      }},
 };
 

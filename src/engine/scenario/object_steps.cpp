@@ -133,7 +133,10 @@ void checkEnabled(const json& v, ScenarioRun& run) {
     const std::string type = want["component"].get<std::string>();
     host::Component* c = nullptr;
     for (auto* candidate : o->components())
-      if (candidate->className() == type) c = candidate;
+      if (candidate->className() == type) {
+        c = candidate;
+        break;
+      }
     if (!c) run.fail(fmt::format("enabled: expected a {} on \"{}\", found none", type, path));
     else if (c->enabled() != want["value"].get<bool>())
       run.fail(fmt::format("enabled: expected the {} on \"{}\" {}, found it {}", type, path,

@@ -46,6 +46,12 @@ const CheckKind* findCheckKind(std::string_view name) {
   return nullptr;
 }
 
+std::vector<std::string_view> checkKindNames() {
+  std::vector<std::string_view> names;
+  for (const CheckKind& kind : allChecks()) names.push_back(kind.name);
+  return names;
+}
+
 bool ScenarioReader::allowOnly(const json& obj, const std::string& where, std::initializer_list<std::string_view> allowed) {
   bool ok = true;
   for (auto& [k, v] : obj.items()) {
