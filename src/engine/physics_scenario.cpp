@@ -126,7 +126,7 @@ int32_t countAt(const std::vector<EngineObject*>& candidates, std::string_view p
 }
 
 void readCount(const json& v, const std::string& at, ScenarioReader& r) {
-  r.mapOf(v, at, [](const json& x) { return x.is_number_integer() && x.get<int64_t>() >= 0 && x.get<int64_t>() <= INT32_MAX; },
+  r.mapOf(v, at, [](const json& x) { return isInt32Json(x) && x.get<int64_t>() >= 0; },
           "a whole number of at least 0");
 }
 

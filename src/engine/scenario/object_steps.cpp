@@ -33,7 +33,7 @@ std::string commandArgument(const json& s, const host::CommandDescription& cmd, 
       arg = a.get<bool>();
       break;
     case host::FieldKind::Int:
-      if (!a.is_number_integer()) return "expected a whole-number argument";
+      if (!isInt32Json(a)) return "expected a whole-number argument";
       arg = a.get<int32_t>();
       break;
     case host::FieldKind::Float:

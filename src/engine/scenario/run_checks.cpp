@@ -117,7 +117,7 @@ void readValue(const json& v, const std::string& at, ScenarioReader& r, const ch
 const CheckKind kRunChecks[] = {
     {"scene",
      [](const json& v, const std::string& at, ScenarioReader& r) {
-       if (!v.is_string() && !v.is_number_integer()) r.problem(at, "expects a scene name or index");
+       if (!v.is_string() && !isInt32Json(v)) r.problem(at, "expects a scene name or index");
      },
      checkScene},
     {"log", readLines, checkLog},
@@ -138,12 +138,12 @@ const CheckKind kRunChecks[] = {
      }},
     {"qualityLevel",
      [](const json& v, const std::string& at, ScenarioReader& r) {
-       if (!v.is_number_integer() && !v.is_string()) r.problem(at, "expects a quality index or name");
+       if (!isInt32Json(v) && !v.is_string()) r.problem(at, "expects a quality index or name");
      },
      checkQualityLevel},
     {"targetFrameRate",
      [](const json& v, const std::string& at, ScenarioReader& r) {
-       readValue<&json::is_number_integer>(v, at, r, "expects a whole number");
+       if (!isInt32Json(v)) r.problem(at, "expects a whole number");
      },
      [](const json& v, ScenarioRun& run) {
        if (run.world.application().targetFrameRate() != v.get<int32_t>())

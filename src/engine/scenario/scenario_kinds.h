@@ -99,6 +99,8 @@ inline constexpr double kScenarioTolerance = 1e-4;
 bool sameWithinTolerance(const nlohmann::json& expected, const nlohmann::json& found);
 // A JSON [x, y, z] of three numbers.
 bool isVec3Json(const nlohmann::json& v);
+// A whole number that a 32-bit integer holds.
+bool isInt32Json(const nlohmann::json& v);
 // The vector of a value that isVec3Json accepts.
 host::Vec3 vec3FromJson(const nlohmann::json& v);
 // Keys of a step that read cleanly.

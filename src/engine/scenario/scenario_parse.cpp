@@ -110,7 +110,7 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
   }
   if (doc.contains("scene")) {
     const json& s = doc["scene"];
-    if (s.is_string() || (s.is_number_integer() && s.get<int64_t>() >= 0)) sc.scene = s;
+    if (s.is_string() || (isInt32Json(s) && s.get<int64_t>() >= 0)) sc.scene = s;
     else p.problem("scene", "expects a scene name or index");
   }
   if (doc.contains("dt")) {
@@ -128,7 +128,7 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
       p.problem("prefs", "expects an object {KEY: VALUE}");
     } else {
       for (auto& [k, v] : prefs.items()) {
-        if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
+        if (isInt32Json(v))
           sc.prefs.emplace_back(k, v.get<int32_t>());
         else if (v.is_number_float()) sc.prefs.emplace_back(k, v.get<float>());
         else if (v.is_string()) sc.prefs.emplace_back(k, v.get<std::string>());

@@ -112,6 +112,11 @@ bool isVec3Json(const json& v) {
   return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
 }
 
+bool isInt32Json(const json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
+  return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+}
+
 host::Vec3 vec3FromJson(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
 
 std::vector<host::Key> stepKeys(const json& v) {

@@ -1,5 +1,6 @@
-// Reading scenario files: a member written twice and a number no 32-bit
-// float holds are each refused with the place, before anything plays.
+// Reading scenario files: a member written twice, a number no 32-bit float
+// holds and a whole number no 32-bit integer holds are each refused with the
+// place, before anything plays.
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,15 @@ const std::vector<RefusedCase> kRefusedCases = {
      R"(steps[0].expect.position["Canvas/Door"].within)", "out of the 32-bit float range"},
     {"ForcedFloatPref", R"({"prefs": {"Ratio": {"float": 1e39}}, "steps": []})", "prefs.Ratio.float",
      "out of the 32-bit float range"},
+
+    // Whole numbers beyond 32-bit integers would wrap and match something else.
+    {"StartScene", R"({"scene": 4294967296, "steps": []})", "scene", "expects a scene name or index"},
+    {"SceneCheck", withSteps(R"({"expect": {"scene": 4294967296}})"), "steps[0].expect.scene", "expects a scene name or index"},
+    {"QualityCheck", withSteps(R"({"expect": {"qualityLevel": -2147483649}})"), "steps[0].expect.qualityLevel",
+     "expects a quality index or name"},
+    {"FrameRateCheck", withSteps(R"({"expect": {"targetFrameRate": 2147483648}})"), "steps[0].expect.targetFrameRate",
+     "expects a whole number"},
+    {"IntPref", R"({"prefs": {"n": 18446744073709551615}, "steps": []})", R"(prefs["n"])", "expects a 32-bit integer"},
 };
 
 class RefusedScenario : public ::testing::TestWithParam<RefusedCase> {
