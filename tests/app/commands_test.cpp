@@ -13,6 +13,7 @@
 #include "app/cli.h"
 #include "app/commands.h"
 #include "app/registry_setup.h"
+#include "engine/nrbf/nrbf_save_files.h"
 #include "engine/session.h"
 #include "support/temp_dir.h"
 #include "support/test_scripts.h"
@@ -196,6 +197,77 @@ TEST_F(Commands, TheProjectNameNeverLeadsTheStoreOutOfTheGamesFolder) {
       if (f.filename() == "prefs.sqlite3") stores.push_back(f);
     EXPECT_EQ(stores, std::vector<fs::path>{store});
   }
+}
+
+// Arguments refused before anything runs: exit 2, one line saying why, and
+// nothing written, least of all into the working directory (which an empty
+// name would mean).
+TEST_F(Commands, UnusableArgumentsAreRefusedWithOneLine) {
+  const std::string p = project("refused").string();
+  const fs::path scenario = tmp.path() / "steps.json";
+  std::ofstream(scenario) << R"({"steps": [{"frames": 1}]})";
+  const std::string shot = (tmp.path() / "shot.png").string();
+  const std::string data = (tmp.path() / "data").string();
+  const std::string frames = "error: --frames must be a whole number of at least 1\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"run", p, "--frames", "1", "--data-dir", ""}, "error: --data-dir must be a directory name, not empty\n"},
+      {{"play", p, "--data-dir", "", "--screenshot", shot}, "error: --data-dir must be a directory name, not empty\n"},
+      {{"prefs", "--data-dir", "", "set", "k", "1", "--int"}, "error: --data-dir must be a directory name, not empty\n"},
+      {{"save", "show", "--data-dir", ""}, "error: --data-dir must be a directory name, not empty\n"},
+      {{"play", p, "--data-dir", data, "--screenshot", ""}, "error: --screenshot must be a file name, not empty\n"},
+      {{"run", p, "--data-dir", data, "--scenario", ""}, "error: --scenario must be a file name, not empty\n"},
+      {{"play", p, "--data-dir", data, "--screenshot", shot, "--font", ""}, "error: --font must be a file name, not empty\n"},
+      {{"run", "", "--frames", "1", "--data-dir", data}, "error: project must be a file name, not empty\n"},
+      {{"check", ""}, "error: project must be a file name, not empty\n"},
+      {{"test", scenario.string(), ""}, "error: paths must be a file or folder name, not empty\n"},
+      {{"prefs", "--project", "", "list"}, "error: --project must be a file name, not empty\n"},
+      {{"save", "show", ""}, "error: file must be a file name, not empty\n"},
+      {{"run", p, "--data-dir", data, "--frames", "0"}, frames},
+      {{"run", p, "--data-dir", data, "--frames", "-3"}, frames},
+      {{"run", p, "--data-dir", data, "--frames", "1.5"}, frames},
+      {{"run", p, "--data-dir", data, "--frames", "many"}, frames},
+      {{"run", p, "--data-dir", data, "--frames", "99999999999999999999"}, frames},
+      {{"play", p, "--data-dir", data, "--screenshot", shot, "--frames", "0"}, frames},
+      {{"play", p, "--data-dir", data, "--screenshot", shot, "--size", "15x720"},
+       "error: --size 15x720: expected WIDTHxHEIGHT, each from 16 to 16384, such as 1280x720\n"},
+      {{"play", p, "--data-dir", data, "--screenshot", shot, "--size", "16385x16"},
+       "error: --size 16385x16: expected WIDTHxHEIGHT, each from 16 to 16384, such as 1280x720\n"},
+  };
+  const fs::path work = tmp.path() / "work";
+  fs::create_directories(work);
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += " [" + a + "]";
+    SCOPED_TRACE(shown);
+    std::string out, err;
+    EXPECT_EQ(cli(c.args, &out, &err), 2) << err;
+    EXPECT_EQ(err, c.line);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_FALSE(fs::exists(shot));
+    for (const auto& f : fs::directory_iterator(work)) fs::remove_all(f.path());
+  }
+  fs::current_path(before);
+}
+
+TEST_F(Commands, SaveShowReadsTheSaveFileOfTheDataDirectoryGiven) {
+  const ScopedEnv xdg("XDG_DATA_HOME", (tmp.path() / "elsewhere").string());
+  const fs::path data = tmp.path() / "data";
+  fs::create_directories(data);
+  ASSERT_EQ(engine::NrbfSaveFiles().writePlayer((data / "player.save").string(), {7, {1.5f, -2, 0.5f}}), "");
+  std::string out, err;
+  ASSERT_EQ(cli({"save", "show", "--data-dir", data.string(), "--project", project("shown").string()}, &out, &err), 0)
+      << err;
+  const auto shown = nlohmann::json::parse(out);
+  EXPECT_EQ(shown["file"], (data / "player.save").string());
+  EXPECT_EQ(shown["player"]["level"], 7);
 }
 
 }  // namespace

@@ -295,12 +295,12 @@ TEST_F(Play, WithoutADisplayTheWindowIsRefusedWithOneClearLine) {
   }
 }
 
-TEST(PlaySize, IsWidthByHeightInWholePixels) {
+TEST(PlaySize, IsWidthByHeightInWholePixelsFrom16To16384) {
   const std::pair<const char*, std::optional<std::pair<int32_t, int32_t>>> cases[] = {
-      {"1280x720", std::pair{1280, 720}}, {"1x8192", std::pair{1, 8192}}, {"0x720", std::nullopt},
-      {"8193x10", std::nullopt},          {"1280", std::nullopt},         {"x720", std::nullopt},
-      {"1280x", std::nullopt},            {"12a0x720", std::nullopt},     {"-5x5", std::nullopt},
-      {"99999999999x1", std::nullopt},
+      {"1280x720", std::pair{1280, 720}}, {"16x16384", std::pair{16, 16384}}, {"15x720", std::nullopt},
+      {"720x16385", std::nullopt},        {"0x720", std::nullopt},            {"1280", std::nullopt},
+      {"x720", std::nullopt},             {"1280x", std::nullopt},            {"12a0x720", std::nullopt},
+      {"-5x5", std::nullopt},             {"99999999999x1", std::nullopt},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(app::parseSize(text), want) << text;
 }
