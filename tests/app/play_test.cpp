@@ -228,7 +228,7 @@ struct ChildRun {
 
 // Runs the eightworlds command with this process's environment less every
 // display variable, plus `extra`; a child still running after `limit` is killed.
-ChildRun runCommand(const std::vector<std::string>& args, const std::vector<std::string>& extra,
+ChildRun runChild(const std::vector<std::string>& args, const std::vector<std::string>& extra,
                     const std::filesystem::path& work, std::chrono::seconds limit) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -283,8 +283,9 @@ TEST_F(Play, WithoutADisplayTheWindowIsRefusedWithOneClearLine) {
     SCOPED_TRACE(driver ? "SDL_VIDEODRIVER=\"" + *driver + "\"" : "SDL_VIDEODRIVER unset");
     std::vector<std::string> extra{"XDG_RUNTIME_DIR=" + runtime.string()};
     if (driver) extra.push_back("SDL_VIDEODRIVER=" + *driver);
-    const ChildRun run = runCommand({"play", (dir.path() / "project.json").string(), "--data-dir", (dir.path() / "data").string()},
-                                    extra, dir.path(), std::chrono::seconds(20));
+    const std::vector<std::string> play = {"play", (dir.path() / "project.json").string(), "--data-dir",
+                                           (dir.path() / "data").string()};
+    const ChildRun run = runChild(play, extra, dir.path(), std::chrono::seconds(20));
     ASSERT_TRUE(run.ended) << "play was still running without a display\n" << run.err;
     EXPECT_EQ(run.code, 2) << run.err;
     EXPECT_THAT(run.err, ::testing::StartsWith("error: no display"));

@@ -181,7 +181,10 @@ class ProjectReader {
     bool ok = v.is_array() && v.size() == 2;
     for (size_t i = 0; ok && i < 2; ++i)
       ok = readInt32(v[i], side[i]) == IntReading::Ok && side[i] >= kMinScreenSide && side[i] <= kMaxScreenSide;
-    if (ok) return void(project_.screenSize = {side[0], side[1]});
+    if (ok) {
+      project_.screenSize = {side[0], side[1]};
+      return;
+    }
     const bool numbers = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
     report_.add("screen", fmt::format("`screen` must be [width, height] in whole pixels, each from {} to {}, found {}",
                                       kMinScreenSide, kMaxScreenSide, numbers ? v.dump() : describeJson(v)));
