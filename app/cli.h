@@ -17,7 +17,7 @@ int runCli(int argc, char** argv, const host::ScriptRegistry& registry);
 // else the one in the source tree the command was built from.
 std::filesystem::path defaultProject();
 
-// "WIDTHxHEIGHT", each from 1 to 8192; empty when it is not that.
+// "WIDTHxHEIGHT", each within the bounds of a project's screen; empty when it is not that.
 std::optional<std::pair<int32_t, int32_t>> parseSize(const std::string& text);
 
 }  // namespace app

@@ -65,8 +65,9 @@ int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, cons
 int checkCommand(const std::filesystem::path& project, const host::ScriptRegistry& registry);
 int classesCommand(const host::ScriptRegistry& registry, bool json, std::ostream& out);
 int testCommand(const std::vector<std::filesystem::path>& paths, const host::ScriptRegistry& registry);
-int saveShowCommand(const std::optional<std::filesystem::path>& file, const std::optional<std::filesystem::path>& project,
-                    const host::ScriptRegistry& registry);
+// FILE, else player.save in the data directory: `dataDir`, else the project's.
+int saveShowCommand(const std::optional<std::filesystem::path>& file, const std::optional<std::filesystem::path>& dataDir,
+                    const std::optional<std::filesystem::path>& project, const host::ScriptRegistry& registry);
 int prefsCommand(const std::optional<std::filesystem::path>& dataDir, const std::optional<std::filesystem::path>& project,
                  const std::vector<std::string>& args, const host::ScriptRegistry& registry);
 

@@ -30,10 +30,10 @@ int prefsCommand(const std::optional<std::filesystem::path>& dataDir, const std:
   return dir ? engine::runPrefsCommand(*dir, args, std::cout, std::cerr) : 1;
 }
 
-int saveShowCommand(const std::optional<std::filesystem::path>& file, const std::optional<std::filesystem::path>& project,
-                    const host::ScriptRegistry& registry) {
+int saveShowCommand(const std::optional<std::filesystem::path>& file, const std::optional<std::filesystem::path>& dataDir,
+                    const std::optional<std::filesystem::path>& project, const host::ScriptRegistry& registry) {
   if (file) return engine::runSaveShow(*file, std::cout, std::cerr);
-  const auto dir = dataDirFor(std::nullopt, project, registry);
+  const auto dir = dataDirFor(dataDir, project, registry);
   return dir ? engine::runSaveShow(*dir / "player.save", std::cout, std::cerr) : 1;
 }
 

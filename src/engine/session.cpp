@@ -2,9 +2,22 @@
 
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "engine/files/loader.h"
 
 namespace engine {
+
+std::string dataDirName(const std::string& projectName) {
+  if (projectName == "." || projectName == "..") return projectName == "." ? "%2E" : "%2E%2E";
+  std::string name;
+  for (const char c : projectName) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || byte < 0x20 || byte == 0x7F) name += fmt::format("%{:02X}", byte);
+    else name += c;
+  }
+  return name;
+}
 
 std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>& explicitDir, const ProjectDesc& project) {
   if (explicitDir) return *explicitDir;
@@ -17,7 +30,7 @@ std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>&
   } else {
     base = std::filesystem::temp_directory_path();
   }
-  return base / "eightworlds" / project.name;
+  return base / "eightworlds" / dataDirName(project.name);
 }
 
 std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(const SessionOptions& options) {

@@ -28,8 +28,13 @@ struct SessionOptions {
 
 // The persistent data directory: the explicit one, else the project's
 // `dataDir`, else $XDG_DATA_HOME/eightworlds/<project name> (or
-// ~/.local/share/eightworlds/<project name>).
+// ~/.local/share/eightworlds/<project name>), the name made one file name.
 std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>& explicitDir, const ProjectDesc& project);
+
+// A project name as one file name of its own: "/", NUL and the other control
+// characters are written as %XX, and so are the dots of "." and "..". Other
+// names stay as they are.
+std::string dataDirName(const std::string& projectName);
 
 class Session {
  public:

@@ -1,7 +1,17 @@
-// `eightworlds play --screenshot`: pictures drawn offscreen, with no display.
+// `eightworlds play --screenshot`: pictures drawn offscreen, with no display;
+// `play` without --screenshot where there is no display.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -208,31 +218,90 @@ TEST_F(Play, AFailedWriteIsAnErrorAndLeavesNoPicture) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "full.png"));
 }
 
-TEST_F(Play, WithoutADisplayTheWindowIsRefusedWithOneClearLine) {
-  const char* display = std::getenv("DISPLAY");
-  const std::string saved = display ? display : "";
-  ::unsetenv("DISPLAY");
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
-  auto a = args("unused.png");
-  a.screenshot.reset();
-  ::testing::internal::CaptureStderr();
-  const int code = app::playCommand(a, registry);
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  ::unsetenv("SDL_VIDEODRIVER");
-  if (display) ::setenv("DISPLAY", saved.c_str(), 1);
-  EXPECT_EQ(code, 2);
-  EXPECT_THAT(err, HasSubstr("error: no display"));
-  EXPECT_THAT(err, HasSubstr("--screenshot"));
-  EXPECT_THAT(err, HasSubstr("eightworlds run"));
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+// What a child process of the command did: whether it ended within the time
+// given, its exit code and what it wrote on standard error.
+struct ChildRun {
+  bool ended = false;
+  int code = -1;
+  std::string err;
+};
+
+// Runs the eightworlds command with this process's environment less every
+// display variable, plus `extra`; a child still running after `limit` is killed.
+ChildRun runChild(const std::vector<std::string>& args, const std::vector<std::string>& extra,
+                    const std::filesystem::path& work, std::chrono::seconds limit) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view var(*e);
+    const bool display = var.starts_with("DISPLAY=") || var.starts_with("WAYLAND_DISPLAY=") ||
+                         var.starts_with("SDL_VIDEODRIVER=") || var.starts_with("XDG_RUNTIME_DIR=");
+    if (!display) env.emplace_back(var);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  std::vector<std::string> argv{EW_EIGHTWORLDS};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const auto pointers = [](std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+  };
+  auto argvPointers = pointers(argv), envPointers = pointers(env);
+  const std::string errFile = (work / "child-stderr").string();
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0].c_str(), &files, nullptr, argvPointers.data(), envPointers.data());
+  posix_spawn_file_actions_destroy(&files);
+  ChildRun run;
+  if (spawned != 0) {
+    run.err = std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned);
+    return run;
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!(run.ended = ::waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!run.ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errFile);
+  run.err.assign(std::istreambuf_iterator<char>(in), {});
+  return run;
 }
 
-TEST(PlaySize, IsWidthByHeightInWholePixels) {
+// SDL's fallback drivers open windows nobody sees; only a real display is one.
+TEST_F(Play, WithoutADisplayTheWindowIsRefusedWithOneClearLine) {
+  const std::filesystem::path runtime = dir.path() / "runtime";  // no display server listens here
+  std::filesystem::create_directories(runtime);
+  const std::vector<std::optional<std::string>> drivers = {std::nullopt, "", "offscreen", "dummy", "x11"};
+  for (const auto& driver : drivers) {
+    SCOPED_TRACE(driver ? "SDL_VIDEODRIVER=\"" + *driver + "\"" : "SDL_VIDEODRIVER unset");
+    std::vector<std::string> extra{"XDG_RUNTIME_DIR=" + runtime.string()};
+    if (driver) extra.push_back("SDL_VIDEODRIVER=" + *driver);
+    const std::vector<std::string> play = {"play", (dir.path() / "project.json").string(), "--data-dir",
+                                           (dir.path() / "data").string()};
+    const ChildRun run = runChild(play, extra, dir.path(), std::chrono::seconds(20));
+    ASSERT_TRUE(run.ended) << "play was still running without a display\n" << run.err;
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_THAT(run.err, ::testing::StartsWith("error: no display"));
+    EXPECT_THAT(run.err, HasSubstr("--screenshot"));
+    EXPECT_THAT(run.err, HasSubstr("eightworlds run"));
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
+  }
+}
+
+TEST(PlaySize, IsWidthByHeightInWholePixelsFrom16To16384) {
   const std::pair<const char*, std::optional<std::pair<int32_t, int32_t>>> cases[] = {
-      {"1280x720", std::pair{1280, 720}}, {"1x8192", std::pair{1, 8192}}, {"0x720", std::nullopt},
-      {"8193x10", std::nullopt},          {"1280", std::nullopt},         {"x720", std::nullopt},
-      {"1280x", std::nullopt},            {"12a0x720", std::nullopt},     {"-5x5", std::nullopt},
-      {"99999999999x1", std::nullopt},
+      {"1280x720", std::pair{1280, 720}}, {"16x16384", std::pair{16, 16384}}, {"15x720", std::nullopt},
+      {"720x16385", std::nullopt},        {"0x720", std::nullopt},            {"1280", std::nullopt},
+      {"x720", std::nullopt},             {"1280x", std::nullopt},            {"12a0x720", std::nullopt},
+      {"-5x5", std::nullopt},             {"99999999999x1", std::nullopt},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(app::parseSize(text), want) << text;
 }

@@ -76,6 +76,8 @@ class FaultyFileSystem : public engine::FileSystem {
   };
 
   static std::optional<std::string> contentOf(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;  // a directory has no bytes to keep
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

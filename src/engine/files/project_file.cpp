@@ -95,14 +95,14 @@ class ProjectReader {
     } else if (key == "ignoreLayerCollisions") {
       layerPairs(v);
     } else if (key == "dataDir") {
-      if (v.is_string()) project_.dataDir = dir_ / v.get<std::string>();
-      else wrong("a directory path (a string)");
+      if (!v.is_string()) wrong("a directory path (a string)");
+      else if (v.get<std::string>().find('\0') != std::string::npos) wrong("a directory path without a NUL character");
+      else project_.dataDir = dir_ / v.get<std::string>();
     } else if (key == "assets") {
       if (v.is_object()) assets(v);
       else wrong("an object");
     } else if (key == "screen") {
-      if (!readVector<2>(v, project_.screenSize) || project_.screenSize.x <= 0 || project_.screenSize.y <= 0)
-        wrong("[width, height] in pixels, both above 0");
+      screen(v);
     } else if (key == "ads") {
       if (v.is_string() && !v.get<std::string>().empty()) project_.adsConfig = dir_ / v.get<std::string>();
       else wrong("the path of the advertising configuration (a string)");
@@ -173,6 +173,21 @@ class ProjectReader {
         if (!readFloat(value, f)) report_.add(where + ".parameters." + p, "expects a number, found " + describeJson(value));
       }
     }
+  }
+
+  // `screen`: [WIDTH, HEIGHT], whole pixels within the bounds of a picture.
+  void screen(const Json& v) {
+    int32_t side[2] = {0, 0};
+    bool ok = v.is_array() && v.size() == 2;
+    for (size_t i = 0; ok && i < 2; ++i)
+      ok = readInt32(v[i], side[i]) == IntReading::Ok && side[i] >= kMinScreenSide && side[i] <= kMaxScreenSide;
+    if (ok) {
+      project_.screenSize = {side[0], side[1]};
+      return;
+    }
+    const bool numbers = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+    report_.add("screen", fmt::format("`screen` must be [width, height] in whole pixels, each from {} to {}, found {}",
+                                      kMinScreenSide, kMaxScreenSide, numbers ? v.dump() : describeJson(v)));
   }
 
   // `ignoreLayerCollisions`: [[LAYER, LAYER], ...], layers 0 to 31.

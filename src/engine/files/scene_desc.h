@@ -46,6 +46,10 @@ struct SceneDesc {
   std::vector<ObjectDesc> roots;
 };
 
+// The bounds of a side of the screen, and of a picture drawn of it, in pixels.
+inline constexpr int32_t kMinScreenSide = 16;
+inline constexpr int32_t kMaxScreenSide = 16384;
+
 struct ProjectDesc {
   std::string name;
   std::filesystem::path file;  // the project file itself

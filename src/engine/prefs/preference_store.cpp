@@ -171,7 +171,7 @@ bool SqlitePreferenceStore::openForWriting() {
 
 bool SqlitePreferenceStore::setAside(const PrefsDatabaseError& problem) {
   std::error_code ec;
-  const std::filesystem::path moved = moveAside(file(), ec);
+  const std::filesystem::path moved = moveAside(file(), ec, fs_);
   if (ec) {
     reportSaveFailure(fmt::format("{} is unusable ({}) and cannot be moved aside: {}", kFileName, problem.reason,
                                   ec.message()));

@@ -19,7 +19,12 @@ SDL_Renderer* ren(void* r) { return static_cast<SDL_Renderer*>(r); }
 
 std::optional<std::string> SdlWindow::noDisplay() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
+  // SDL falls back to drivers that show nothing when it finds no display;
+  // "evdev" is the dummy driver with keyboard input.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev")
+    return "SDL has only its " + driver + " video driver, which shows nothing";
   return std::nullopt;
 }
 

@@ -148,6 +148,7 @@ inline const std::map<std::string, std::string> kFullProject = {
   "fixedTimestep": 0.01,
   "gravity": [0, -20, 0.5],
   "dataDir": "data",
+  "screen": [16, 16384],
   "assets": {
     "templates": {
       "Crate": "templates/crate.json",

@@ -161,6 +161,58 @@ TEST_F(StoreRecoveryTest, MovingAsideNeverReplacesAnEarlierMovedFile) {
   EXPECT_FALSE(fs::exists(storeFile()));
 }
 
+// Ways moving aside cannot finish: each leaves the file where it was.
+struct StuckMoveCase {
+  const char* name;
+  std::string file;  // under the data directory
+  std::function<void(testsupport::FaultyFileSystem&)> fault;
+  const char* error;  // held by the error's message
+  friend void PrintTo(const StuckMoveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StuckMoveTest : public StoreRecoveryTest, public ::testing::WithParamInterface<StuckMoveCase> {};
+
+TEST_P(StuckMoveTest, GivesUpWithAnErrorAndLeavesTheFile) {
+  const StuckMoveCase& c = GetParam();
+  fs::create_directories(dataDir());
+  writeBytes(storeFile(), "garbage");
+  c.fault(files);
+  std::error_code ec;
+  EXPECT_EQ(moveAside(dataDir() / c.file, ec, files), fs::path());
+  EXPECT_NE(ec.message().find(c.error), std::string::npos) << ec.message();
+  EXPECT_EQ(readBytes(storeFile()), "garbage");
+  EXPECT_TRUE(movedFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, StuckMoveTest,
+    ::testing::Values(
+        // Cut at the NUL, the file and every name for it are the one existing file.
+        StuckMoveCase{"EveryNameTaken", std::string("prefs.sqlite3\0x", 15), [](auto&) {},
+                      "the 100 names tried for the moved file are all taken"},
+        StuckMoveCase{"RenameFails", "prefs.sqlite3",
+                      [](testsupport::FaultyFileSystem& f) {
+                        f.fault = [](const FileCall& call) { return call.kind == FileCall::Kind::Rename ? EIO : 0; };
+                      },
+                      "Input/output error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A data directory whose path holds a NUL: its store "file" is the directory
+// itself, which can be neither used nor moved aside.
+TEST_F(StoreRecoveryTest, AStoreThatCannotBeMovedAsideIsReportedOnceAndKeptInMemory) {
+  const fs::path dir = tmp.path() / std::string("data\0x", 6);
+  SqlitePreferenceStore store(dir, log, files);
+  store.setInt("k", 1);
+  store.flush();
+  store.flush();
+  EXPECT_EQ(store.getInt("k"), 1);
+  EXPECT_TRUE(store.hasPendingChanges());
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("cannot be moved aside: the 100 names tried for the moved file are all taken"),
+            std::string::npos)
+      << log.errors[0];
+}
+
 TEST_F(StoreRecoveryTest, FileDamagedDuringTheRunIsMovedAsideAndEveryValueSavedAfresh) {
   auto store = open();
   store->setInt("early", 1);
