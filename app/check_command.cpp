@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "app/commands.h"
-#include "engine/files/loader.h"
+#include "engine/project/loader.h"
 
 namespace app {
 

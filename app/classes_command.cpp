@@ -1,8 +1,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands.h"
-#include "engine/field_json.h"
-#include "engine/files/loader.h"
+#include "engine/core/field_json.h"
+#include "engine/project/loader.h"
 
 namespace app {
 

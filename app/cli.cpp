@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/commands.h"
-#include "engine/files/scene_desc.h"
+#include "engine/project/scene_desc.h"
 
 namespace app {
 

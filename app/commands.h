@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/render/png_file.h"
+#include "engine/draw/png_file.h"
 #include "host/registry.h"
 
 namespace engine {

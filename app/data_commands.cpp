@@ -2,10 +2,10 @@
 
 #include "app/cli.h"
 #include "app/commands.h"
-#include "engine/files/loader.h"
-#include "engine/nrbf/save_show_command.h"
+#include "engine/project/loader.h"
+#include "engine/savefile/save_show_command.h"
 #include "engine/prefs/prefs_command.h"
-#include "engine/session.h"
+#include "engine/core/session.h"
 
 namespace app {
 

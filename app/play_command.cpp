@@ -8,13 +8,13 @@
 
 #include "app/cli.h"
 #include "app/commands.h"
-#include "engine/render/painter.h"
-#include "engine/render/png_file.h"
-#include "engine/render/scene_drawing.h"
-#include "engine/scenario/scenario.h"
-#include "engine/session.h"
-#include "engine/window/sdl_audio.h"
-#include "engine/window/sdl_window.h"
+#include "engine/draw/painter.h"
+#include "engine/draw/png_file.h"
+#include "engine/draw/scene_drawing.h"
+#include "scenario/scenario.h"
+#include "engine/core/session.h"
+#include "engine/platform/sdl/sdl_audio.h"
+#include "engine/platform/sdl/sdl_window.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include "ads/register.h"
 #include "effects/register.h"
-#include "engine/engine_components.h"
+#include "engine/core/engine_components.h"
 #include "menus/register.h"
 #include "player/register.h"
 #include "progress/register.h"

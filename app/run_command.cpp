@@ -4,8 +4,8 @@
 
 #include "app/cli.h"
 #include "app/commands.h"
-#include "engine/scenario/scenario.h"
-#include "engine/session.h"
+#include "scenario/scenario.h"
+#include "engine/core/session.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 
 #include "app/cli.h"
 #include "app/commands.h"
-#include "engine/scenario/scenario.h"
+#include "scenario/scenario.h"
 
 namespace app {
 

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "app/registry_setup.h"
-#include "engine/render/painter.h"
-#include "engine/render/scene_drawing.h"
-#include "engine/session.h"
+#include "engine/draw/painter.h"
+#include "engine/draw/scene_drawing.h"
+#include "engine/core/session.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "counting_scripts.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "host/collider.h"
 #include "bench_world.h"
 #include "memory_store.h"

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/nrbf/player_recogniser.h"
-#include "engine/nrbf/player_writer.h"
-#include "engine/nrbf/stream_reader.h"
+#include "engine/savefile/player_recogniser.h"
+#include "engine/savefile/player_writer.h"
+#include "engine/savefile/stream_reader.h"
 
 namespace {
 

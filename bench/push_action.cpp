@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "engine/engine_components.h"
-#include "engine/world.h"
+#include "engine/core/engine_components.h"
+#include "engine/core/world.h"
 #include "host/character.h"
 #include "bench_world.h"
 #include "memory_store.h"

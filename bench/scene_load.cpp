@@ -22,9 +22,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/engine_components.h"
-#include "engine/files/loader.h"
-#include "engine/world.h"
+#include "engine/core/engine_components.h"
+#include "engine/project/loader.h"
+#include "engine/core/world.h"
 #include "memory_store.h"
 
 namespace {

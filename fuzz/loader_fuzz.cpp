@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/registry_setup.h"
-#include "engine/files/loader.h"
+#include "engine/project/loader.h"
 #include "fuzz_files.h"
 #include "support/test_scripts.h"
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/nrbf/player_recogniser.h"
-#include "engine/nrbf/player_writer.h"
-#include "engine/nrbf/stream_json.h"
-#include "engine/nrbf/stream_reader.h"
+#include "engine/savefile/player_recogniser.h"
+#include "engine/savefile/player_writer.h"
+#include "engine/savefile/stream_json.h"
+#include "engine/savefile/stream_reader.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // libFuzzer target for the scenario parser: any bytes must give a scenario or
 // problems that name the file and say what is wrong.
-#include "engine/scenario/scenario.h"
+#include "scenario/scenario.h"
 #include "fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

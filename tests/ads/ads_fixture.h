@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ads/register.h"
-#include "engine/ads/simulated_ad_network.h"
-#include "engine/ads/test_settings.h"
+#include "engine/ad_network/simulated_ad_network.h"
+#include "engine/ad_network/test_settings.h"
 #include "support/world_fixture.h"
 
 namespace adstest {

@@ -5,7 +5,7 @@
 #include "ads/banner_interstitial_ads.h"
 #include "ads/variants.h"
 #include "ads_fixture.h"
-#include "engine/ads/ad_scenario.h"
+#include "scenario/kinds/ad_scenario.h"
 
 namespace adstest {
 namespace {

@@ -13,8 +13,8 @@
 #include "app/cli.h"
 #include "app/commands.h"
 #include "app/registry_setup.h"
-#include "engine/nrbf/nrbf_save_files.h"
-#include "engine/session.h"
+#include "engine/savefile/nrbf_save_files.h"
+#include "engine/core/session.h"
 #include "support/temp_dir.h"
 #include "support/test_scripts.h"
 
@@ -95,7 +95,7 @@ TEST_F(Commands, ScenariosThatMustFailDoFailWithFrameAndReason) {
     const char* file;
     const char* line;
   };
-  // Each check kind's own must-fail cases are in tests/engine/scenario/check_kinds_must_fail_test.cpp.
+  // Each check kind's own must-fail cases are in tests/scenario/check_kinds_must_fail_test.cpp.
   const Case cases[] = {
       {"checks/scene.json", "FAIL wrong scene: frame 2: steps[1].expect.scene: expected \"Arena\", found \"Start\" (index 0)\n"},
       {"malformed.json", "steps[0]: unknown step {\"prss\":\"Z\"}"},

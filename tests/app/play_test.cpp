@@ -19,7 +19,7 @@
 #include "app/cli.h"
 #include "app/commands.h"
 #include "app/registry_setup.h"
-#include "engine/render/png_file.h"
+#include "engine/draw/png_file.h"
 #include "support/temp_dir.h"
 
 namespace {

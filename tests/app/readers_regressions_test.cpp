@@ -14,13 +14,13 @@
 #include <sstream>
 
 #include "app/registry_setup.h"
-#include "engine/ads/ad_config_file.h"
-#include "engine/files/loader.h"
-#include "engine/nrbf/save_show_command.h"
-#include "engine/render/png_file.h"
-#include "engine/render/text_renderer.h"
-#include "engine/scenario/scenario.h"
-#include "engine/window/sdl_audio.h"
+#include "engine/ad_network/ad_config_file.h"
+#include "engine/project/loader.h"
+#include "engine/savefile/save_show_command.h"
+#include "engine/draw/png_file.h"
+#include "engine/draw/text_renderer.h"
+#include "scenario/scenario.h"
+#include "engine/platform/sdl/sdl_audio.h"
 #include "support/temp_dir.h"
 #include "support/test_scripts.h"
 

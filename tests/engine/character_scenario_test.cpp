@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/scenario/scenario_kinds.h"
+#include "scenario/scenario_kinds.h"
 
 namespace enginetest {
 namespace {

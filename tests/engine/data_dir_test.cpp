@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/session.h"
+#include "engine/core/session.h"
 
 namespace {
 

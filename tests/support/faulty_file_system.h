@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fsio/file_system.h"
+#include "engine/io/file_system.h"
 
 namespace testsupport {
 

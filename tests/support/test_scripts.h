@@ -2,7 +2,7 @@
 // Small scripts for tests: they write what happens to them into the log.
 #include <string>
 
-#include "engine/engine_components.h"
+#include "engine/core/engine_components.h"
 #include "host/collider.h"
 #include "host/registry.h"
 #include "host/animation.h"

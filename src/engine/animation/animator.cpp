@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/scene_object.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 

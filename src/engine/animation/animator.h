@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/animation/animation_assets.h"
+#include "engine/assets/animation_assets.h"
 
 namespace engine {
 

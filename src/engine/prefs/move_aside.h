@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/fsio/file_system.h"
+#include "engine/io/file_system.h"
 
 namespace engine {
 

@@ -23,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/fsio/file_system.h"
+#include "engine/io/file_system.h"
 #include "engine/prefs/pref_value.h"
 #include "host/services.h"
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/fsio/file_system.h"
+#include "engine/io/file_system.h"
 #include "engine/prefs/pref_value.h"
 
 struct sqlite3;

@@ -2,7 +2,7 @@
 // Routes an SQLite connection's file changes through a FileSystem: the name
 // of a VFS that wraps SQLite's own and shows each open, write, sync,
 // truncation and removal to fs.admit() before making it.
-#include "engine/fsio/file_system.h"
+#include "engine/io/file_system.h"
 
 namespace engine {
 

@@ -1,0 +1,104 @@
+#pragma once
+// Owns the routines scripts start and resumes them at their moments of the
+// frame. A waiting routine sits in the structure of its wait (a timer queue
+// by wake time, a list per other kind), so a frame visits only the ones
+// that fall due; those resume in the order they were started.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/frame_state.h"
+#include "host/component.h"
+#include "host/registry.h"
+
+namespace engine {
+
+class RoutineScheduler final : public host::Routines {
+ public:
+  using ErrorSink = std::function<void(host::SceneScript& owner, std::exception_ptr error)>;
+  RoutineScheduler(const Clock& clock, const host::ScriptRegistry& registry, host::Log& log, ErrorSink onError)
+      : clock_(clock), registry_(registry), log_(log), onError_(std::move(onError)) {}
+  ~RoutineScheduler() override;
+
+  host::RoutineId start(host::SceneScript& owner, host::ResumableRoutine routine) override;
+  host::RoutineId start(host::SceneScript& owner, std::string_view name) override;
+  void stop(host::RoutineId id) override;
+  void stopAll(host::SceneScript& owner) override;
+
+  // Resumes routines waiting for the next frame or whose seconds have passed.
+  void resumeFrameWaits();
+  // Resumes routines waiting for the end of the frame.
+  void resumeEndOfFrame();
+  size_t liveCount() const;
+
+ private:
+  struct Entry {
+    // What resuming reads, first and together.
+    uint64_t suspension = 0;  // counts the waits; tells a current wait from an old one
+    int64_t suspendedFrame = 0;
+    host::ResumableRoutine::Handle handle;
+    host::WaitKind wait = host::WaitKind::None;
+    int32_t queued = 0;  // wait structures' items naming it; kept until none does
+    bool running = false;
+    bool dead = false;
+    host::Ref<host::SceneScript> ownerRef;
+    uint64_t id = 0;
+    host::SceneScript* owner = nullptr;
+    double wakeTime = 0;
+    uint64_t parent = 0;  // routine waiting for this one to end
+    uint64_t child = 0;   // routine this one waits for
+  };
+  // One wait of one routine, as a wait structure holds it.
+  struct Waiting {
+    Entry* entry;
+    uint64_t suspension;
+  };
+  struct Timer {
+    double wakeTime;
+    Waiting waiting;
+    bool operator>(const Timer& o) const { return wakeTime > o.wakeTime; }
+  };
+
+  uint64_t add(host::SceneScript& owner, host::ResumableRoutine::Handle h, uint64_t parent);
+  void resume(Entry& e);
+  void finish(Entry& e);
+  void kill(Entry& e);
+  // Files a suspended routine under its wait.
+  void enqueue(Entry& e);
+  void fileNextFrame(const Waiting& w) {
+    if (nextFrame_.empty()) nextFrameInOrder_ = true;
+    else if (nextFrameLastId_ > w.entry->id) nextFrameInOrder_ = false;
+    nextFrameLastId_ = w.entry->id;
+    nextFrame_.push_back(w);
+  }
+  // True while that wait is still the one its routine waits.
+  static bool current(const Waiting& w) { return !w.entry->dead && w.entry->suspension == w.suspension; }
+  // Resumes `due` in the order the routines were started; each only while
+  // still waiting as it was when found due.
+  void resumeAll(std::vector<Waiting>& due);
+  // Drops stopped and finished routines; runs after each resume pass, so
+  // stopping many routines at once stays linear.
+  void compact();
+
+  const Clock& clock_;
+  const host::ScriptRegistry& registry_;
+  host::Log& log_;
+  ErrorSink onError_;
+  std::unordered_map<uint64_t, std::unique_ptr<Entry>> byId_;
+  std::unordered_map<const host::SceneScript*, std::vector<uint64_t>> byOwner_;
+  std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
+  size_t staleTimers_ = 0;  // timers of routines no longer waiting on them
+  std::vector<Waiting> nextFrame_;
+  bool nextFrameInOrder_ = true;  // nextFrame_ is in start order
+  uint64_t nextFrameLastId_ = 0;  // of its last item
+  std::vector<Waiting> endOfFrame_;
+  std::vector<Waiting> due_;  // reused by each pass
+  std::vector<uint64_t> dead_;
+  uint64_t nextId_ = 1;
+  int depth_ = 0;  // nesting of resume calls; compaction waits until 0
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/core/scene_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+void EngineObject::setActive(bool active) {
+  if (active == activeSelf_) return;
+  activeSelf_ = active;
+  world_.markPhysicsDirty();
+  world_.refreshActivation(*this);
+}
+
+glm::mat4 EngineObject::localMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+  return glm::scale(m, localScale_);
+}
+
+glm::mat4 EngineObject::localToWorld() const {
+  return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+}
+
+host::Vec3 EngineObject::position() const {
+  return parent_ ? host::Vec3(parent_->localToWorld() * host::Vec4(localPosition_, 1)) : localPosition_;
+}
+
+bool EngineObject::acceptable(const char* what, const float* values, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) {
+      world_.log().error(fmt::format("{} of \"{}\" is not a number; the object stays where it was", what, pathOf(*this)));
+      return false;
+    }
+  world_.markPhysicsDirty();
+  return true;
+}
+
+void EngineObject::setLocalPosition(host::Vec3 p) {
+  if (acceptable("Position", &p.x, 3)) localPosition_ = p;
+}
+
+void EngineObject::setLocalRotation(host::Quat q) {
+  if (acceptable("Rotation", &q.x, 4)) localRotation_ = glm::normalize(q);
+}
+
+void EngineObject::setLocalScale(host::Vec3 s) {
+  if (acceptable("Scale", &s.x, 3)) localScale_ = s;
+}
+
+void EngineObject::setPosition(host::Vec3 p) {
+  if (!acceptable("Position", &p.x, 3)) return;
+  localPosition_ = parent_ ? host::Vec3(glm::inverse(parent_->localToWorld()) * host::Vec4(p, 1)) : p;
+}
+
+host::Quat EngineObject::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void EngineObject::setRotation(host::Quat q) {
+  if (!acceptable("Rotation", &q.x, 4)) return;
+  q = glm::normalize(q);
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+}
+
+host::Vec3 EngineObject::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void EngineObject::setParent(host::Ref<host::SceneObject> parent, bool keepWorldPose) {
+  auto* target = dynamic_cast<EngineObject*>(parent.get());
+  if (target == parent_) return;
+  for (EngineObject* p = target; p; p = p->parent_)
+    if (p == this) return;  // an object cannot go under its own descendant
+  const host::Vec3 pos = position();
+  const host::Quat rot = rotation();
+  const host::Vec3 scale = lossyScale();
+  world_.reparent(*this, target);
+  if (keepWorldPose) {
+    setPosition(pos);
+    setRotation(rot);
+    const host::Vec3 parentScale = parent_ ? parent_->lossyScale() : host::Vec3(1);
+    localScale_ = glm::all(glm::notEqual(parentScale, host::Vec3(0))) ? scale / parentScale : scale;
+  }
+  world_.markPhysicsDirty();
+}
+
+host::Ref<host::SceneObject> EngineObject::child(int32_t index) const {
+  if (index < 0 || index >= childCount()) return {};
+  return host::Ref<host::SceneObject>(children_[static_cast<size_t>(index)]);
+}
+
+void EngineObject::addRecord(std::unique_ptr<ComponentRecord> r) {
+  componentList_.push_back(r->component.get());
+  records_.push_back(std::move(r));
+}
+
+void EngineObject::removeRecord(ComponentRecord* r) {
+  std::erase(componentList_, r->component.get());
+  std::erase_if(records_, [r](const auto& p) { return p.get() == r; });
+}
+
+void EngineObject::detachFromParent() {
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = nullptr;
+}
+
+void EngineObject::attachTo(EngineObject* parent) {
+  detachFromParent();
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+}
+
+std::string pathOf(const EngineObject& object) {
+  return object.parentObject() ? pathOf(*object.parentObject()) + "/" + object.name() : object.name();
+}
+
+void EngineObject::refreshHierarchyFlag() {
+  activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  for (EngineObject* c : children_) c->refreshHierarchyFlag();
+}
+
+bool underCanvas(const EngineObject& object) {
+  for (const EngineObject* p = &object; p; p = p->parentObject())
+    if (p->component<host::Canvas>()) return true;
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,313 @@
+// The world's side of physics: what a fixed step hands to the simulation and
+// to trigger detection, what it writes back, the events it delivers, and the
+// physics service scripts call.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/physics/layer_matrix.h"
+#include "engine/core/world.h"
+#include "host/collider.h"
+
+namespace engine {
+
+namespace {
+
+bool isFinite(host::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The object and every ancestor still stand (no destruction is pending).
+bool standing(const EngineObject& o) {
+  for (const EngineObject* p = &o; p; p = p->parentObject())
+    if (p->destroyRequested) return false;
+  return true;
+}
+
+std::optional<ColliderState> stateOf(const ComponentRecord& r) {
+  const host::Collider* c = r.collider;
+  const auto& o = static_cast<const EngineObject&>(c->object());
+  if (!o.activeInHierarchy() || !c->enabled()) return std::nullopt;
+  ColliderState s{};
+  s.id = r.id;
+  s.position = o.position();
+  s.rotation = o.rotation();
+  s.scale = o.lossyScale();
+  s.center = c->center;
+  s.isTrigger = c->isTrigger;
+  s.layer = o.layer();
+  if (auto* box = dynamic_cast<const host::BoxCollider*>(c)) {
+    s.shape = ColliderShape::Box;
+    s.size = box->size;
+  } else if (auto* sphere = dynamic_cast<const host::SphereCollider*>(c)) {
+    s.shape = ColliderShape::Sphere;
+    s.radius = sphere->radius;
+  } else if (auto* capsule = dynamic_cast<const host::CapsuleCollider*>(c)) {
+    s.shape = ColliderShape::Capsule;
+    s.radius = capsule->radius;
+    s.height = capsule->height;
+  } else {
+    return std::nullopt;
+  }
+  return s;
+}
+
+}  // namespace
+
+void World::configurePhysics() {
+  bodies_.setGravity(options_.project.gravity);
+  for (auto [a, b] : options_.project.ignoredLayerPairs) {
+    triggers_.setLayersInteract(a, b, false);
+    bodies_.setLayersInteract(a, b, false);
+  }
+}
+
+// Bodies in scene order, each with its own solid colliders and those of
+// children without a body of their own; then solid colliders under no body.
+void World::stepBodies() {
+  bodyInputs_.clear();
+  bodyRecords_.clear();
+  bodyParts_.clear();
+  for (ComponentRecord* r : bodyOrder_) {
+    const host::RigidBody& body = *r->body;
+    auto& o = static_cast<EngineObject&>(body.object());
+    if (!o.activeInHierarchy() || !body.enabled() || o.bodyStep == physicsSteps_) continue;
+    BodyInput in;
+    in.id = r->id;
+    in.position = o.position();
+    in.rotation = o.rotation();
+    in.velocity = body.velocity();
+    in.mass = body.mass;
+    in.useGravity = body.useGravity;
+    in.kinematic = body.isKinematic;
+    in.layer = o.layer();
+    const PhysicsRecord& seen = *r->physics;
+    in.teleport = seen.stepSeen + 1 != physicsSteps_ || seen.leftAt != in.position || seen.leftTurned != in.rotation;
+    o.bodyStep = physicsSteps_;
+    o.bodyIndex = static_cast<uint32_t>(bodyInputs_.size());
+    bodyInputs_.push_back(in);
+    bodyRecords_.push_back(r);
+  }
+
+  std::vector<std::pair<size_t, BodyPart>>& owned = ownedParts_;
+  std::vector<BodyInput>& fixed = fixedInputs_;
+  std::vector<BodyPart>& fixedParts = fixedParts_;
+  owned.clear();
+  fixed.clear();
+  fixedParts.clear();
+  for (ComponentRecord* r : colliderOrder_) {
+    if (r->collider->isTrigger) continue;
+    const std::optional<ColliderState> state = stateOf(*r);
+    const std::optional<ResolvedCollider> geometry = state ? resolveCollider(*state) : std::nullopt;
+    if (!geometry || !LayerMatrix::isValid(state->layer)) continue;
+    auto& o = static_cast<EngineObject&>(r->collider->object());
+    EngineObject* owner = &o;
+    while (owner && owner->bodyStep != physicsSteps_) owner = owner->parentObject();
+    r->physics->stepSeen = physicsSteps_;
+    if (owner) {
+      const size_t index = owner->bodyIndex;
+      const BodyInput& body = bodyInputs_[index];
+      const host::Quat inverse = glm::inverse(body.rotation);
+      owned.emplace_back(index, BodyPart{r->id, geometry->shape, inverse * (geometry->center - body.position),
+                                         glm::normalize(inverse * geometry->rotation)});
+      r->physics->contactOwner = owner;
+    } else {
+      BodyInput in;
+      in.id = r->id;
+      in.position = geometry->center;
+      in.rotation = geometry->rotation;
+      in.fixed = true;
+      in.layer = state->layer;
+      in.firstPart = static_cast<uint32_t>(fixedParts.size());  // into the fixed parts, offset below
+      in.partCount = 1;
+      fixed.push_back(in);
+      fixedParts.push_back(BodyPart{r->id, geometry->shape, host::Vec3(0), host::Quat(1, 0, 0, 0)});
+      r->physics->contactOwner = &o;
+    }
+  }
+  // Usually in order already: a body's colliders come after it in scene order.
+  const auto byBody = [](const auto& l, const auto& r) { return l.first < r.first; };
+  if (!std::is_sorted(owned.begin(), owned.end(), byBody)) std::stable_sort(owned.begin(), owned.end(), byBody);
+  for (const auto& [index, part] : owned) {
+    BodyInput& body = bodyInputs_[index];
+    if (body.partCount == 0) body.firstPart = static_cast<uint32_t>(bodyParts_.size());
+    ++body.partCount;
+    bodyParts_.push_back(part);
+  }
+  const uint32_t fixedStart = static_cast<uint32_t>(bodyParts_.size());
+  bodyParts_.insert(bodyParts_.end(), fixedParts.begin(), fixedParts.end());
+  for (BodyInput& in : fixed) {
+    in.firstPart += fixedStart;
+    bodyInputs_.push_back(in);
+  }
+
+  bodies_.step(bodyInputs_, bodyParts_, clock_.fixedDelta());
+
+  for (size_t i = 0; i < bodyRecords_.size(); ++i) {
+    const BodyInput& in = bodyInputs_[i];
+    host::RigidBody& body = *bodyRecords_[i]->body;
+    auto& o = static_cast<EngineObject&>(body.object());
+    if (!in.kinematic) {
+      if (isFinite(in.position) && isFinite(in.velocity)) {
+        o.setPosition(in.position);
+        body.assignVelocity(in.velocity);
+      }
+    }
+    bodyRecords_[i]->physics->stepSeen = physicsSteps_;
+    bodyRecords_[i]->physics->leftAt = o.position();
+    bodyRecords_[i]->physics->leftTurned = o.rotation();
+  }
+}
+
+// Every enabled collider of an active object, in scene order, where it is now.
+void World::placeColliders() {
+  colliderStates_.clear();
+  ++placements_;
+  anyTrigger_ = false;
+  for (ComponentRecord* r : colliderOrder_) {
+    if (const std::optional<ColliderState> s = stateOf(*r)) {
+      anyTrigger_ = anyTrigger_ || s->isTrigger;
+      colliderStates_.push_back(*s);
+      r->physics->placement = placements_;
+    }
+  }
+}
+
+// A collider taken in by the last placement.
+ComponentRecord* World::colliderById(uint64_t id) const {
+  auto it = collidersById_.find(id);
+  return it != collidersById_.end() && it->second->physics->placement == placements_ ? it->second : nullptr;
+}
+
+void World::deliverTriggerEvents(const std::vector<TriggerEvent>& events) {
+  for (const TriggerEvent& ev : events) {
+    ComponentRecord* a = colliderById(ev.a);
+    ComponentRecord* b = colliderById(ev.b);
+    // A cast in an earlier callback places the colliders again, without those switched off since.
+    if (!a || !b || &a->component->object() == &b->component->object()) continue;
+    const bool enter = ev.kind == TriggerEvent::Kind::Enter;
+    const char* moment = enter ? "onTriggerEnter" : "onTriggerExit";
+    // Each side hears about the other side's collider.
+    for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
+      host::Ref<host::Component> otherRef(other->component.get());
+      if (!otherRef) continue;
+      auto& object = static_cast<EngineObject&>(self->component->object());
+      std::vector<ComponentRecord*> scripts;
+      for (auto& r : object.records())
+        if (r->script && r->live) scripts.push_back(r.get());
+      for (ComponentRecord* r : scripts) {
+        if (!otherRef || !standing(object) || !standing(static_cast<EngineObject&>(otherRef->object()))) break;
+        auto& collider = static_cast<host::Collider&>(*otherRef);
+        call(*r, moment, [&](host::SceneScript& s) { enter ? s.onTriggerEnter(collider) : s.onTriggerExit(collider); });
+      }
+    }
+  }
+}
+
+// Exits first, then for every pair in contact an enter (when new) and a stay.
+void World::deliverCollisionEvents() {
+  const std::span<const BodyContact> contacts = bodies_.contacts();
+  std::vector<std::pair<uint64_t, uint64_t>> now;
+  now.reserve(contacts.size());
+  for (const BodyContact& c : contacts) now.emplace_back(c.a, c.b);
+
+  enum class Moment { Enter, Stay, Exit };
+  const auto deliver = [&](ComponentRecord& self, ComponentRecord& other, const BodyContact* contact, float sign,
+                           Moment moment) {
+    EngineObject& object = *self.physics->contactOwner;
+    std::vector<ComponentRecord*>& scripts = eventScripts_;
+    scripts.clear();
+    for (auto& r : object.records())
+      if (r->script && r->live) scripts.push_back(r.get());
+    if (scripts.empty()) return;
+    host::Ref<host::SceneObject> objectRef(&object);
+    host::Ref<host::Component> otherRef(other.component.get());
+    host::Collision& collision = collision_;
+    collision.collider = host::Ref<host::Collider>(other.collider);
+    collision.contacts.clear();
+    if (contact)
+      for (const BodyContactPoint& p : contact->points) collision.contacts.push_back({p.point, p.normal * sign});
+    for (ComponentRecord* r : scripts) {
+      if (!objectRef || !otherRef || !standing(object) || !standing(static_cast<EngineObject&>(otherRef->object())))
+        return;
+      switch (moment) {
+        case Moment::Enter: call(*r, "onCollisionEnter", [&](host::SceneScript& s) { s.onCollisionEnter(collision); }); break;
+        case Moment::Stay: call(*r, "onCollisionStay", [&](host::SceneScript& s) { s.onCollisionStay(collision); }); break;
+        case Moment::Exit: call(*r, "onCollisionExit", [&](host::SceneScript& s) { s.onCollisionExit(collision); }); break;
+      }
+    }
+  };
+  const auto both = [&](uint64_t a, uint64_t b, const BodyContact* contact, Moment moment) {
+    ComponentRecord* ra = colliderById(a);
+    ComponentRecord* rb = colliderById(b);
+    // Only colliders that took part in this step as solid ones have an owner now.
+    if (!ra || !rb || ra->physics->stepSeen != physicsSteps_ || rb->physics->stepSeen != physicsSteps_) return;
+    if (ra->physics->contactOwner == rb->physics->contactOwner) return;
+    deliver(*ra, *rb, contact, 1.0f, moment);
+    deliver(*rb, *ra, contact, -1.0f, moment);
+  };
+
+  std::vector<std::pair<uint64_t, uint64_t>> ended;
+  std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(), std::back_inserter(ended));
+  const std::vector<std::pair<uint64_t, uint64_t>> before = std::exchange(touching_, now);
+  for (auto [a, b] : ended) both(a, b, nullptr, Moment::Exit);
+  for (const BodyContact& c : contacts) {
+    if (!std::binary_search(before.begin(), before.end(), std::pair{c.a, c.b})) both(c.a, c.b, &c, Moment::Enter);
+    both(c.a, c.b, &c, Moment::Stay);
+  }
+}
+
+bool World::cast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, int32_t layerMask,
+                 host::RaycastHit& hit) {
+  const float length = glm::length(direction);
+  if (!isFinite(origin) || !(length > 0) || !std::isfinite(length)) return false;
+  if (physicsDirty_) {
+    dispatchLists();
+    placeColliders();
+    triggers_.place(colliderStates_);
+    physicsDirty_ = false;
+  }
+  CastHit found;
+  const uint32_t mask = static_cast<uint32_t>(layerMask);
+  const bool any = radius > 0 ? triggers_.sphereCast(origin, radius, direction / length, maxDistance, mask, found)
+                              : triggers_.raycast(origin, direction / length, maxDistance, mask, found);
+  if (!any) return false;
+  ComponentRecord* record = colliderById(found.id);
+  if (!record) return false;
+  hit.collider = host::Ref<host::Collider>(record->collider);
+  hit.point = found.point;
+  hit.normal = found.normal;
+  hit.distance = found.distance;
+  return true;
+}
+
+bool World::PhysicsService::raycast(host::Vec3 origin, host::Vec3 direction, float maxDistance, int32_t layerMask,
+                                    host::RaycastHit& hit) {
+  return world_.cast(origin, 0, direction, maxDistance, layerMask, hit);
+}
+
+bool World::PhysicsService::sphereCast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance,
+                                       int32_t layerMask, host::RaycastHit& hit) {
+  if (!(radius > 0)) return world_.cast(origin, 0, direction, maxDistance, layerMask, hit);
+  return world_.cast(origin, radius, direction, maxDistance, layerMask, hit);
+}
+
+bool World::PhysicsService::lineCast(host::Vec3 from, host::Vec3 to, int32_t layerMask, host::RaycastHit& hit) {
+  return world_.cast(from, 0, to - from, glm::length(to - from), layerMask, hit);
+}
+
+void World::PhysicsService::setVelocity(host::RigidBody& body, host::Vec3 velocity) {
+  if (!isFinite(velocity)) {
+    world_.log().error(fmt::format("Velocity ({}, {}, {}) of \"{}\" is not a number; the body keeps its velocity",
+                                   velocity.x, velocity.y, velocity.z,
+                                   pathOf(static_cast<const EngineObject&>(body.object()))));
+    return;
+  }
+  body.assignVelocity(velocity);
+}
+
+void World::PhysicsService::drawRay(host::Vec3 origin, host::Vec3 direction, host::Vec4 color) {
+  world_.debugRays_.push_back({origin, direction, color});
+  if (world_.options_.debugRay) world_.options_.debugRay(world_.debugRays_.back());
+}
+
+}  // namespace engine

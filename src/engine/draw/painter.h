@@ -1,0 +1,14 @@
+#pragma once
+// Turns a draw list into pixels, in software: meshes with a depth buffer and
+// one directional light, then debug lines, then the overlay in list order.
+// The same list always gives the same pixels.
+#include "engine/draw/draw_list.h"
+#include "engine/draw/pixel_buffer.h"
+#include "engine/draw/text_renderer.h"
+
+namespace engine {
+
+// `text` may be null: then no text is drawn and everything else is.
+void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text);
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+#include "engine/draw/scene_drawing.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "engine/ad_network/simulated_ad_network.h"
+#include "engine/draw/png_file.h"
+#include "engine/core/world.h"
+#include "host/collider.h"
+#include "host/ui.h"
+
+namespace engine {
+
+namespace {
+
+using host::Vec2;
+using host::Vec3;
+using host::Vec4;
+
+// What a camera sees in depth, as visibility counts it: 0 to 1000 in front of
+// it; a perspective projection needs a near plane above 0.
+constexpr float kFar = 1000.0f, kPerspectiveNear = 0.3f;
+
+glm::mat4 viewProjection(const host::Camera& camera, Vec2 pictureSize) {
+  const host::Transform& t = camera.transform();
+  const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
+  const float aspect = pictureSize.x / pictureSize.y;
+  if (camera.orthographic) {
+    const float h = camera.orthographicSize;
+    return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, 0.0f, kFar) * view;
+  }
+  const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+  return glm::perspectiveLH_NO(glm::radians(fov), aspect, kPerspectiveNear, kFar) * view;
+}
+
+void boxEdges(std::vector<LineDraw>& out, const glm::mat4& m, Vec4 colour) {
+  for (int axis = 0; axis < 3; ++axis)
+    for (float a : {-0.5f, 0.5f})
+      for (float b : {-0.5f, 0.5f}) {
+        Vec3 from(0), to(0);
+        from[axis] = -0.5f;
+        to[axis] = 0.5f;
+        from[(axis + 1) % 3] = to[(axis + 1) % 3] = a;
+        from[(axis + 2) % 3] = to[(axis + 2) % 3] = b;
+        out.push_back({Vec3(m * Vec4(from, 1)), Vec3(m * Vec4(to, 1)), colour});
+      }
+}
+
+// A circle of `radius` around `centre` in the plane of axes u and v, from angle a0 to a1.
+void arc(std::vector<LineDraw>& out, const glm::mat4& m, Vec3 centre, Vec3 u, Vec3 v, float radius, float a0, float a1,
+         Vec4 colour) {
+  constexpr int kSteps = 24;
+  Vec3 last{};
+  for (int i = 0; i <= kSteps; ++i) {
+    const float a = a0 + (a1 - a0) * static_cast<float>(i) / kSteps;
+    const Vec3 p(m * Vec4(centre + (u * std::cos(a) + v * std::sin(a)) * radius, 1));
+    if (i) out.push_back({last, p, colour});
+    last = p;
+  }
+}
+
+void colliderOutline(std::vector<LineDraw>& out, const host::Collider& c) {
+  const Vec4 colour = c.isTrigger ? Vec4(1, 0.85f, 0.1f, 1) : Vec4(0.2f, 1, 0.3f, 1);
+  const glm::mat4 m = glm::translate(c.transform().localToWorld(), c.center);
+  const Vec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  constexpr float kPi = std::numbers::pi_v<float>;
+  if (auto* box = dynamic_cast<const host::BoxCollider*>(&c)) {
+    boxEdges(out, glm::scale(m, box->size), colour);
+  } else if (auto* sphere = dynamic_cast<const host::SphereCollider*>(&c)) {
+    for (auto [u, v] : {std::pair{x, y}, {y, z}, {x, z}}) arc(out, m, Vec3(0), u, v, sphere->radius, 0, 2 * kPi, colour);
+  } else if (auto* capsule = dynamic_cast<const host::CapsuleCollider*>(&c)) {
+    const float r = capsule->radius, half = std::max(0.0f, capsule->height / 2 - r);
+    for (float s : {-1.0f, 1.0f}) {
+      arc(out, m, y * (s * half), x, z, r, 0, 2 * kPi, colour);
+      arc(out, m, y * (s * half), x, y * s, r, 0, kPi, colour);
+      arc(out, m, y * (s * half), z, y * s, r, 0, kPi, colour);
+    }
+    for (Vec3 side : {x, -x, z, -z}) out.push_back({Vec3(m * Vec4(side * r - y * half, 1)), Vec3(m * Vec4(side * r + y * half, 1)), colour});
+  }
+}
+
+// A material's `_Color`, white when it has none.
+Vec4 materialColour(const host::Material* material) {
+  if (auto* m = dynamic_cast<const EngineMaterial*>(material))
+    if (auto it = m->vectors().find("_Color"); it != m->vectors().end()) return it->second;
+  return {1, 1, 1, 1};
+}
+
+void renderers(World& world, EngineObject& o, const SceneDrawOptions& options, DrawList& list) {
+  for (host::Component* c : o.components()) {
+    if (!c->enabled()) continue;
+    if (auto* mesh = dynamic_cast<host::MeshRenderer*>(c)) {
+      MeshDraw d;
+      d.mesh = &primitiveMesh(mesh->mesh);
+      d.model = o.localToWorld();
+      d.colour = materialColour(world.rendering().materialOf(*mesh).get());
+      list.meshes.push_back(std::move(d));
+    } else if (auto* sprite = dynamic_cast<host::SpriteRenderer*>(c); sprite && sprite->sprite) {
+      MeshDraw d;
+      d.mesh = &primitiveMesh(host::PrimitiveType::Quad);
+      const Vec2 size = sprite->sprite->size();
+      d.model = glm::scale(o.localToWorld(), Vec3(size, 1));
+      d.colour = sprite->color;
+      d.lit = false;
+      if (options.images && !sprite->sprite->image().empty())
+        d.texture = options.images->get(world.project().file.parent_path() / sprite->sprite->image());
+      list.meshes.push_back(std::move(d));
+    }
+  }
+}
+
+Vec4 shade(Vec4 c, float by) { return {Vec3(c) * by, c.a}; }
+
+void sliderShape(std::vector<std::variant<RectDraw, TextDraw>>& out, const host::RectTransform::Rect& r, float fraction) {
+  fraction = std::clamp(std::isfinite(fraction) ? fraction : 0.0f, 0.0f, 1.0f);
+  const float track = std::max(4.0f, r.size.y * 0.4f);
+  const Vec2 trackMin(r.min.x, r.min.y + (r.size.y - track) / 2);
+  out.push_back(RectDraw{trackMin, {r.size.x, track}, {0.16f, 0.18f, 0.24f, 1}});
+  out.push_back(RectDraw{trackMin, {r.size.x * fraction, track}, {0.30f, 0.62f, 0.95f, 1}});
+  const float handle = std::max(8.0f, r.size.y);
+  out.push_back(RectDraw{{r.min.x + (r.size.x - handle) * fraction, r.min.y + (r.size.y - handle) / 2}, {handle, handle}, {0.95f, 0.95f, 0.97f, 1}});
+}
+
+void scrollbarShape(std::vector<std::variant<RectDraw, TextDraw>>& out, const host::RectTransform::Rect& r, float value) {
+  value = std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f);
+  out.push_back(RectDraw{r.min, r.size, {0.16f, 0.18f, 0.24f, 1}});
+  const bool across = r.size.x >= r.size.y;
+  const float length = (across ? r.size.x : r.size.y) * 0.2f;
+  const Vec2 at = across ? Vec2(r.min.x + (r.size.x - length) * value, r.min.y) : Vec2(r.min.x, r.min.y + (r.size.y - length) * value);
+  out.push_back(RectDraw{at, across ? Vec2(length, r.size.y) : Vec2(r.size.x, length), {0.85f, 0.87f, 0.92f, 1}});
+}
+
+void userInterface(World& world, DrawList& list) {
+  const auto* pressed = static_cast<const EngineObject*>(world.pressedElement().get());
+  for (EngineObject* root : world.roots())
+    visitTree(*root, [&](EngineObject& o) {
+      if (!o.activeInHierarchy() || !underCanvas(o)) return;
+      const auto rect = o.component<host::RectTransform>();
+      if (!rect) return;
+      const host::RectTransform::Rect r = rect->screenRect();
+      const auto button = o.component<host::Button>();
+      const bool usable = button && button->enabled() && button->interactable;
+      if (auto image = o.component<host::Image>(); image && image->enabled()) {
+        Vec4 colour = image->color;
+        if (button && !usable) colour = shade(colour, 0.6f);
+        else if (usable && pressed == &o) colour = shade(colour, 0.65f);
+        list.overlay.push_back(RectDraw{r.min, r.size, colour});
+      }
+      if (auto slider = o.component<host::Slider>(); slider && slider->enabled()) {
+        const float span = slider->maxValue - slider->minValue;
+        sliderShape(list.overlay, r, span == 0 ? 0 : (slider->value - slider->minValue) / span);
+      }
+      if (auto bar = o.component<host::Scrollbar>(); bar && bar->enabled()) scrollbarShape(list.overlay, r, bar->value);
+      if (auto text = o.component<host::Text>(); text && text->enabled() && !text->text.empty())
+        list.overlay.push_back(TextDraw{text->text, r.min, r.size, text->color, text->fontSize,
+                                        button ? TextDraw::Align::Centre : TextDraw::Align::Left});
+    });
+}
+
+void simulatedAds(const SimulatedAdNetwork& ads, DrawList& list) {
+  const Vec2 canvas = list.canvasSize;
+  if (ads.bannerShowing()) {
+    const Vec2 size(std::min(canvas.x, 480.0f), 75.0f);
+    const Vec2 min((canvas.x - size.x) / 2, 0);
+    list.overlay.push_back(RectDraw{min, size, {0.98f, 0.98f, 0.9f, 1}});
+    list.overlay.push_back(TextDraw{"Test ad: banner", min, size, {0.2f, 0.2f, 0.2f, 1}, 22, TextDraw::Align::Centre});
+  }
+  if (auto format = ads.fullScreenOpen()) {
+    list.overlay.push_back(RectDraw{{0, 0}, canvas, {0, 0, 0, 0.75f}});
+    const Vec2 card = canvas * 0.7f, cardMin = (canvas - card) / 2.0f;
+    list.overlay.push_back(RectDraw{cardMin, card, {0.97f, 0.97f, 0.97f, 1}});
+    const std::string what = *format == AdFormat::Rewarded ? "Test ad: rewarded" : "Test ad: interstitial";
+    list.overlay.push_back(TextDraw{what, cardMin, card, {0.15f, 0.15f, 0.15f, 1}, 40, TextDraw::Align::Centre});
+    const CanvasRect close = fullScreenAdCloseButton(canvas);
+    list.overlay.push_back(RectDraw{close.min, close.size, {0.3f, 0.3f, 0.3f, 1}});
+    list.overlay.push_back(TextDraw{"X", close.min, close.size, {1, 1, 1, 1}, 28, TextDraw::Align::Centre});
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const Texture> SpriteImages::get(const std::filesystem::path& file) {
+  auto [it, fresh] = images_.try_emplace(file);
+  if (fresh) {
+    ImageRead read = readPng(file);
+    if (read.error.empty()) it->second = std::make_shared<const Texture>(std::move(read.image));
+    else if (error_) error_("cannot draw the sprite image: " + read.error + "; its sprites draw as flat quads");
+  }
+  return it->second;
+}
+
+CanvasRect fullScreenAdCloseButton(Vec2 canvasSize) {
+  const Vec2 card = canvasSize * 0.7f, cardMin = (canvasSize - card) / 2.0f;
+  const Vec2 size(48, 48);
+  return {cardMin + card - size - Vec2(12, 12), size};
+}
+
+DrawList drawScene(World& world, const SceneDrawOptions& options) {
+  DrawList list;
+  list.canvasSize = world.project().screenSize;
+  if (auto camera = world.mainCamera()) {
+    list.clearColour = camera->backgroundColor;
+    list.viewProjection = viewProjection(*camera, options.pictureSize);
+  }
+  for (EngineObject* root : world.roots())
+    visitTree(*root, [&](EngineObject& o) {
+      if (!o.activeInHierarchy()) return;
+      renderers(world, o, options, list);
+      if (!options.colliders) return;
+      for (host::Component* c : o.components())
+        if (auto* collider = dynamic_cast<host::Collider*>(c); collider && collider->enabled()) colliderOutline(list.lines, *collider);
+    });
+  if (options.colliders)
+    for (const host::DebugRay& ray : world.debugRays()) list.lines.push_back({ray.origin, ray.origin + ray.direction, ray.color});
+  userInterface(world, list);
+  if (options.ads) simulatedAds(*options.ads, list);
+  return list;
+}
+
+}  // namespace engine
