@@ -1,16 +1,16 @@
 #include "effects/register.h"
 
 #include "effects/path_mover.h"
-#include "effects/projectile.h"
+#include "effects/projectiles/projectile.h"
 #include "effects/turret.h"
-#include "effects/animate.h"
-#include "effects/auto_destruct.h"
-#include "effects/cam_cull_dissolve.h"
-#include "effects/change_button_text.h"
-#include "effects/demo.h"
-#include "effects/floating_sway.h"
-#include "effects/game_manager.h"
-#include "effects/simple_bounce_rot.h"
+#include "effects/creature/animate.h"
+#include "effects/lifetime/auto_destruct.h"
+#include "effects/lifetime/cam_cull_dissolve.h"
+#include "effects/creature/change_button_text.h"
+#include "effects/sprite_demo/demo.h"
+#include "effects/ambient/floating_sway.h"
+#include "effects/timers/game_manager.h"
+#include "effects/ambient/simple_bounce_rot.h"
 
 namespace effects {
 

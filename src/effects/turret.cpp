@@ -1,6 +1,6 @@
 #include "effects/turret.h"
 
-#include "effects/projectile.h"
+#include "effects/projectiles/projectile.h"
 
 namespace effects {
 

@@ -5,8 +5,8 @@
 #include "progress/level_scene_controller.h"
 #include "progress/level_selection.h"
 #include "progress/move_to_next_level.h"
-#include "progress/player_save.h"
-#include "progress/unlock_commands.h"
+#include "progress/player.h"
+#include "progress/unlock_command.h"
 
 namespace progress {
 

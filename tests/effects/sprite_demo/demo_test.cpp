@@ -1,6 +1,6 @@
 // The sprite-and-sound showcase: six number keys, six effects.
-#include "effects/demo.h"
-#include "effects_fixture.h"
+#include "effects/sprite_demo/demo.h"
+#include "effects/effects_fixture.h"
 #include "host/audio.h"
 
 namespace effectstest {

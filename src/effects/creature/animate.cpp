@@ -1,6 +1,6 @@
-#include "effects/animate.h"
+#include "effects/creature/animate.h"
 
-#include "effects/change_button_text.h"
+#include "effects/creature/change_button_text.h"
 #include "host/int32.h"
 #include "host/ui.h"
 

@@ -1,7 +1,7 @@
 // Projectile: flight kinds, the launch velocity, hits, knock-back and explosions.
 #include <cmath>
 
-#include "effects/projectile.h"
+#include "effects/projectiles/projectile.h"
 #include "effects/register.h"
 #include "host/physics.h"
 #include "support/world_fixture.h"

@@ -1,4 +1,4 @@
-#include "effects/floating_sway.h"
+#include "effects/ambient/floating_sway.h"
 
 #include <algorithm>
 

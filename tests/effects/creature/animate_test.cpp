@@ -1,7 +1,7 @@
 // The creature pose animator and the label changers of its buttons.
-#include "effects/animate.h"
-#include "effects/change_button_text.h"
-#include "effects_fixture.h"
+#include "effects/creature/animate.h"
+#include "effects/creature/change_button_text.h"
+#include "effects/effects_fixture.h"
 #include "host/ui.h"
 
 namespace effectstest {

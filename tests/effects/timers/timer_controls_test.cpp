@@ -1,5 +1,5 @@
 // The buttons behind the circular timers, and the widget redraw.
-#include "effects_fixture.h"
+#include "effects/effects_fixture.h"
 #include "host/circular_timer.h"
 #include "host/ui.h"
 

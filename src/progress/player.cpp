@@ -1,4 +1,4 @@
-#include "progress/player_save.h"
+#include "progress/player.h"
 
 #include <string>
 

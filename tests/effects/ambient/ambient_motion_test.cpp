@@ -1,8 +1,8 @@
 // Swaying and rocking scenery.
 #include <cmath>
 
-#include "effects/floating_sway.h"
-#include "effects_fixture.h"
+#include "effects/ambient/floating_sway.h"
+#include "effects/effects_fixture.h"
 
 namespace effectstest {
 namespace {

@@ -1,4 +1,4 @@
-#include "effects/change_button_text.h"
+#include "effects/creature/change_button_text.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 // Effects that remove or hide themselves once their particles die out, and
 // the dissolve material that follows a tracked object.
-#include "effects_fixture.h"
+#include "effects/effects_fixture.h"
 #include "host/rendering.h"
 
 namespace effectstest {

@@ -1,4 +1,4 @@
-#include "effects/demo.h"
+#include "effects/sprite_demo/demo.h"
 
 #include <algorithm>
 

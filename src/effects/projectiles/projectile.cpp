@@ -1,4 +1,4 @@
-#include "effects/projectile.h"
+#include "effects/projectiles/projectile.h"
 
 #include <cmath>
 
