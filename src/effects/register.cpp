@@ -1,8 +1,8 @@
 #include "effects/register.h"
 
-#include "effects/path_mover.h"
+#include "sample/path_mover.h"
 #include "effects/projectiles/projectile.h"
-#include "effects/turret.h"
+#include "sample/turret.h"
 #include "effects/creature/animate.h"
 #include "effects/lifetime/auto_destruct.h"
 #include "effects/lifetime/cam_cull_dissolve.h"

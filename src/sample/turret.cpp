@@ -1,4 +1,4 @@
-#include "effects/turret.h"
+#include "sample/turret.h"
 
 #include "effects/projectiles/projectile.h"
 

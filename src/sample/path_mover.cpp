@@ -1,4 +1,4 @@
-#include "effects/path_mover.h"
+#include "sample/path_mover.h"
 
 namespace effects {
 
