@@ -1,8 +1,6 @@
 #include "effects/register.h"
 
-#include "sample/path_mover.h"
 #include "effects/projectiles/projectile.h"
-#include "sample/turret.h"
 #include "effects/creature/animate.h"
 #include "effects/lifetime/auto_destruct.h"
 #include "effects/lifetime/cam_cull_dissolve.h"
@@ -14,7 +12,7 @@
 
 namespace effects {
 
-void registerEffectScripts(host::ScriptRegistry& r) {
+void registerProjectileScripts(host::ScriptRegistry& r) {
   using P = Projectile;
   r.add<P>("Projectile")
       .field("type", &P::type, {"Single", "Dual", "Catapult"}, 1)
@@ -27,12 +25,9 @@ void registerEffectScripts(host::ScriptRegistry& r) {
       .field("boomTimer", &P::boomTimer)
       .field("explosion", &P::explosion)
       .command("Explosion", &P::Explosion);
-  r.add<Turret>("Turret")
-      .field("projectiles", &Turret::projectiles)
-      .field("target", &Turret::target)
-      .field("interval", &Turret::interval)
-      .field("muzzle", &Turret::muzzle);
-  r.add<PathMover>("PathMover").field("points", &PathMover::points).field("speed", &PathMover::speed);
+}
+
+void registerEffectScripts(host::ScriptRegistry& r) {
   r.add<Animate>("Animate")
       .field("anim", &Animate::anim)
       .field("AnimatorName", &Animate::AnimatorName)

@@ -1,6 +1,6 @@
 #include "sample/path_mover.h"
 
-namespace effects {
+namespace sample {
 
 void PathMover::onFrame() {
   const int32_t count = static_cast<int32_t>(points.size());
@@ -23,4 +23,4 @@ void PathMover::onFrame() {
   }
 }
 
-}  // namespace effects
+}  // namespace sample

@@ -6,7 +6,7 @@
 
 #include "host/component.h"
 
-namespace effects {
+namespace sample {
 
 class PathMover : public host::SceneScript {
  public:
@@ -20,4 +20,4 @@ class PathMover : public host::SceneScript {
   int32_t step_ = 1;  // +1 along the points, -1 back
 };
 
-}  // namespace effects
+}  // namespace sample

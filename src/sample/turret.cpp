@@ -2,7 +2,7 @@
 
 #include "effects/projectiles/projectile.h"
 
-namespace effects {
+namespace sample {
 
 void Turret::onFrame() {
   if (projectiles.empty() || !target) return;
@@ -13,7 +13,7 @@ void Turret::onFrame() {
   next_ = static_cast<int32_t>((static_cast<size_t>(next_) + 1) % projectiles.size());
   host::Ref<host::SceneObject> shot = scenes().copy(which, transform().transformPoint(muzzle), transform().rotation());
   if (!shot) return;
-  if (auto projectile = shot->component<Projectile>()) projectile->target = target;
+  if (auto projectile = shot->component<effects::Projectile>()) projectile->target = target;
 }
 
-}  // namespace effects
+}  // namespace sample

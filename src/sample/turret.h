@@ -6,7 +6,7 @@
 
 #include "host/component.h"
 
-namespace effects {
+namespace sample {
 
 class Turret : public host::SceneScript {
  public:
@@ -22,4 +22,4 @@ class Turret : public host::SceneScript {
   int32_t next_ = 0;
 };
 
-}  // namespace effects
+}  // namespace sample

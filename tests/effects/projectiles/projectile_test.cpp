@@ -20,7 +20,7 @@ void expectNear(host::Vec3 a, host::Vec3 b, float tolerance = 1e-4f) {
 class ProjectileTest : public enginetest::WorldFixture {
  protected:
   ProjectileTest() {
-    effects::registerEffectScripts(registry);
+    effects::registerProjectileScripts(registry);
     templates["Boom"] = object("Boom", {component("ParticleSystem")});
   }
 
