@@ -7,6 +7,7 @@
 #include "effects/creature/change_button_text.h"
 #include "effects/sprite_demo/demo.h"
 #include "effects/ambient/floating_sway.h"
+#include "effects/timers/edit_mode.h"
 #include "effects/timers/game_manager.h"
 #include "effects/ambient/simple_bounce_rot.h"
 

@@ -4,9 +4,13 @@
 
 #include "progress/level_scene_controller.h"
 #include "progress/level_selection.h"
+#include "progress/level_selection2.h"
+#include "progress/load_level.h"
 #include "progress/move_to_next_level.h"
 #include "progress/player.h"
+#include "progress/skip01.h"
 #include "progress/unlock_command.h"
+#include "progress/unlock_items.h"
 
 namespace progress {
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "host/component.h"
 #include "progress/unlock_flags.h"
 
 namespace progress {

@@ -45,14 +45,4 @@ class GameManager : public host::SceneScript {
   }
 };
 
-// Redraws the timer widget on its own object every frame.
-class EditMode : public host::SceneScript {
- public:
-  void onEnable() override { circularTimer = object().component<host::CircularTimer>(); }
-  void onFrame() override { circularTimer->refreshDisplay(); }
-
- private:
-  host::Ref<host::CircularTimer> circularTimer;
-};
-
 }  // namespace effects

@@ -1,0 +1,17 @@
+#pragma once
+// Redraws the timer widget on its own object every frame.
+#include "host/circular_timer.h"
+#include "host/component.h"
+
+namespace effects {
+
+class EditMode : public host::SceneScript {
+ public:
+  void onEnable() override { circularTimer = object().component<host::CircularTimer>(); }
+  void onFrame() override { circularTimer->refreshDisplay(); }
+
+ private:
+  host::Ref<host::CircularTimer> circularTimer;
+};
+
+}  // namespace effects
