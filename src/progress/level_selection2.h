@@ -3,6 +3,7 @@
 #include <array>
 
 #include "host/component.h"
+#include "host/registry.h"
 #include "progress/level_buttons.h"
 #include "progress/stored_keys.h"
 
@@ -19,6 +20,18 @@ class LevelSelection2 : public host::SceneScript {
     const std::array<const Buttons*, kWorldCount> worlds = {&lvl1Buttons, &lvl2Buttons, &lvl3Buttons, &lvl4Buttons,
                                                              &lvl5Buttons, &lvl6Buttons, &lvl7Buttons, &lvl8Buttons};
     for (int w = 1; w <= kWorldCount; ++w) hideUnreached(*worlds[w - 1], firstLevelOfWorld(w), reached[w - 1]);
+  }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<LevelSelection2>("LevelSelection2")
+        .field("lvl1Buttons", &LevelSelection2::lvl1Buttons)
+        .field("lvl2Buttons", &LevelSelection2::lvl2Buttons)
+        .field("lvl3Buttons", &LevelSelection2::lvl3Buttons)
+        .field("lvl4Buttons", &LevelSelection2::lvl4Buttons)
+        .field("lvl5Buttons", &LevelSelection2::lvl5Buttons)
+        .field("lvl6Buttons", &LevelSelection2::lvl6Buttons)
+        .field("lvl7Buttons", &LevelSelection2::lvl7Buttons)
+        .field("lvl8Buttons", &LevelSelection2::lvl8Buttons);
   }
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/component.h"
+#include "host/registry.h"
 #include "host/save_file.h"
 #include "host/ui.h"
 
@@ -38,6 +39,14 @@ class Player : public host::SceneScript {
 
   void SavePlayer();
   void LoadPlayer();
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<Player>("Player")
+        .field("level", &Player::level)
+        .field("score", &Player::score)
+        .command("SavePlayer", &Player::SavePlayer)
+        .command("LoadPlayer", &Player::LoadPlayer);
+  }
 };
 
 }  // namespace progress

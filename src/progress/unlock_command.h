@@ -3,8 +3,10 @@
 // single command that opens the row's flags in order.
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "host/component.h"
+#include "host/registry.h"
 #include "progress/unlock_flags.h"
 
 namespace progress {
@@ -44,6 +46,17 @@ class UnlockCommand : public host::SceneScript {
       prefs().setInt(kFlagKeys[f], kUnlocked);
     }
   }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<UnlockCommand>(kRow.className).command(kRow.command, &UnlockCommand::Run);
+  }
 };
+
+// Registers one class per row, in the rows' order.
+inline void describeUnlockCommands(host::ScriptRegistry& r) {
+  [&r]<size_t... Row>(std::index_sequence<Row...>) {
+    (UnlockCommand<Row>::describe(r), ...);
+  }(std::make_index_sequence<kUnlockRows.size()>());
+}
 
 }  // namespace progress

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "host/component.h"
+#include "host/registry.h"
 #include "progress/unlock_flags.h"
 
 namespace progress {
@@ -25,6 +26,19 @@ class UnlockItems : public host::SceneScript {
       if (flags[f] == kLocked) (*entries[f])->setActive(false);
       if (flags[f] == kUnlocked) (*entries[f])->setActive(true);
     }
+  }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<UnlockItems>("UnlockItems")
+        .field("LVL2", &UnlockItems::LVL2)
+        .field("LVL3", &UnlockItems::LVL3)
+        .field("LVL4", &UnlockItems::LVL4)
+        .field("LVL5", &UnlockItems::LVL5)
+        .field("LVL6", &UnlockItems::LVL6)
+        .field("LVL7", &UnlockItems::LVL7)
+        .field("LVL8", &UnlockItems::LVL8)
+        .field("Unlocked", &UnlockItems::Unlocked)
+        .field("NoAds", &UnlockItems::NoAds);
   }
 };
 
