@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/component.h"
+#include "host/registry.h"
 
 namespace sample {
 
@@ -14,6 +15,10 @@ class PathMover : public host::SceneScript {
   float speed = 1.0f;
 
   void onFrame() override;
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<PathMover>("PathMover").field("points", &PathMover::points).field("speed", &PathMover::speed);
+  }
 
  private:
   int32_t next_ = 0;

@@ -6,12 +6,8 @@
 namespace sample {
 
 void registerSampleScripts(host::ScriptRegistry& r) {
-  r.add<Turret>("Turret")
-      .field("projectiles", &Turret::projectiles)
-      .field("target", &Turret::target)
-      .field("interval", &Turret::interval)
-      .field("muzzle", &Turret::muzzle);
-  r.add<PathMover>("PathMover").field("points", &PathMover::points).field("speed", &PathMover::speed);
+  Turret::describe(r);
+  PathMover::describe(r);
 }
 
 }  // namespace sample

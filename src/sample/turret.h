@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/component.h"
+#include "host/registry.h"
 
 namespace sample {
 
@@ -16,6 +17,14 @@ class Turret : public host::SceneScript {
   host::Vec3 muzzle{0, 1, 0};  // in the turret's own frame
 
   void onFrame() override;
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<Turret>("Turret")
+        .field("projectiles", &Turret::projectiles)
+        .field("target", &Turret::target)
+        .field("interval", &Turret::interval)
+        .field("muzzle", &Turret::muzzle);
+  }
 
  private:
   float sinceShot_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/component.h"
+#include "host/registry.h"
 
 namespace effects {
 
@@ -15,6 +16,12 @@ class SimpleBounceRot : public host::SceneScript {
   void onFrame() override {
     const float angle = std::sin(time().gameTime() * timeAdjust) * (rotSpeed * 10.0f);
     transform().setRotation(glm::angleAxis(glm::radians(angle), host::Vec3(0, 1, 0)));
+  }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<SimpleBounceRot>("SimpleBounceRot")
+        .field("rotSpeed", &SimpleBounceRot::rotSpeed)
+        .field("timeAdjust", &SimpleBounceRot::timeAdjust);
   }
 };
 

@@ -9,6 +9,7 @@
 
 #include "host/animation.h"
 #include "host/component.h"
+#include "host/registry.h"
 
 namespace effects {
 
@@ -42,6 +43,31 @@ class Animate : public host::SceneScript {
 
   // The transition state name for (current, requested), or null for none.
   static const char* Transition(int32_t current, int32_t requested);
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<Animate>("Animate")
+        .field("anim", &Animate::anim)
+        .field("AnimatorName", &Animate::AnimatorName)
+        .field("Move", &Animate::Move)
+        .field("Pose", &Animate::Pose)
+        .field("CurrentPose", &Animate::CurrentPose)
+        .field("ChangePose", &Animate::ChangePose)
+        .field("StateChangeComplete", &Animate::StateChangeComplete)
+        .field("CurrentButtonPressed", &Animate::CurrentButtonPressed)
+        .field("AggressiveButton", &Animate::AggressiveButton)
+        .field("LayButton", &Animate::LayButton)
+        .field("StandButton", &Animate::StandButton)
+        .field("SitButton", &Animate::SitButton)
+        .field("ConsumeButton", &Animate::ConsumeButton)
+        .field("CrossfadeVal", &Animate::CrossfadeVal)
+        .field("BackWards", &Animate::BackWards)
+        .command("StandButtonClicked", &Animate::StandButtonClicked)
+        .command("AggressiveButtonClicked", &Animate::AggressiveButtonClicked)
+        .command("SitButtonClicked", &Animate::SitButtonClicked)
+        .command("LayButtonClicked", &Animate::LayButtonClicked)
+        .command("ConsumeButtonClicked", &Animate::ConsumeButtonClicked)
+        .command("WalkButtonClicked", &Animate::WalkButtonClicked);
+  }
 
  private:
   void PoseCommand(int32_t pose, const char* button, const host::Ref<host::SceneObject>& buttonObject);

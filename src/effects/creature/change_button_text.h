@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/component.h"
+#include "host/registry.h"
 
 namespace effects {
 
@@ -17,6 +18,14 @@ class ChangeButtonText : public host::SceneScript {
 
   void onFirstFrame() override;
   void ChangeText();
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<ChangeButtonText>("ChangeButtonText")
+        .field("ValuetoGet", &ChangeButtonText::ValuetoGet)
+        .field("AnimationNames", &ChangeButtonText::AnimationNames)
+        .field("AnimationSelected", &ChangeButtonText::AnimationSelected)
+        .command("ChangeText", &ChangeButtonText::ChangeText);
+  }
 
  private:
   // The name at `index`, or an error line and null when the list is shorter.

@@ -4,6 +4,7 @@
 // time from each enabling.
 #include "host/component.h"
 #include "host/particles.h"
+#include "host/registry.h"
 
 namespace effects {
 
@@ -18,6 +19,12 @@ class AutoDestruct : public host::SceneScript {
     while (object().component<host::ParticleSystem>()->isAliveWithChildren()) co_await host::wait_seconds(0.5f);
     if (OnlyDeactivate) object().setActive(false);
     else scenes().destroy(object());
+  }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<AutoDestruct>("AutoDestruct")
+        .field("OnlyDeactivate", &AutoDestruct::OnlyDeactivate)
+        .routine("CheckIfAlive", &AutoDestruct::CheckIfAlive);
   }
 };
 

@@ -2,6 +2,7 @@
 // Writes a tracked object's world position into this object's own material
 // copy every frame ("_Position", w = 0), and destroys that copy with itself.
 #include "host/component.h"
+#include "host/registry.h"
 #include "host/rendering.h"
 
 namespace effects {
@@ -33,6 +34,10 @@ class CamCullDissolve : public host::SceneScript {
     m_renderer = {};
     if (m_materialRef) host().rendering->destroy(*m_materialRef);
     m_materialRef = {};
+  }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<CamCullDissolve>("CamCullDissolve").field("m_objectToTrack", &CamCullDissolve::m_objectToTrack);
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/component.h"
+#include "host/registry.h"
 
 namespace effects {
 
@@ -30,6 +31,21 @@ class Projectile : public host::SceneScript {
   void onFirstFrame() override;
   void onFrame() override;
   void onTriggerEnter(host::Collider& other) override;
+
+  static void describe(host::ScriptRegistry& r) {
+    using P = Projectile;
+    r.add<P>("Projectile")
+        .field("type", &P::type, {"Single", "Dual", "Catapult"}, 1)
+        .field("target", &P::target)
+        .field("lockOn", &P::lockOn)
+        .field("speed", &P::speed)
+        .field("turnSpeed", &P::turnSpeed)
+        .field("catapult", &P::catapult)
+        .field("knockBack", &P::knockBack)
+        .field("boomTimer", &P::boomTimer)
+        .field("explosion", &P::explosion)
+        .command("Explosion", &P::Explosion);
+  }
 };
 
 }  // namespace effects

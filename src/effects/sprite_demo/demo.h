@@ -10,6 +10,7 @@
 
 #include "host/audio.h"
 #include "host/component.h"
+#include "host/registry.h"
 #include "host/rendering.h"
 
 namespace effects {
@@ -62,6 +63,31 @@ class Demo : public host::SceneScript {
   std::vector<host::Ref<host::SceneObject>> laserSceneObjects;
 
   void onFrame() override;
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<Demo>("Demo")
+        .field("audioSource", &Demo::audioSource)
+        .field("jumpSounds", &Demo::jumpSounds)
+        .field("playerSprites", &Demo::playerSprites)
+        .field("player", &Demo::player)
+        .field("playerSpriteRenderer", &Demo::playerSpriteRenderer)
+        .field("explosionSounds", &Demo::explosionSounds)
+        .field("explosionSprites", &Demo::explosionSprites)
+        .field("explosionSpriteRenderer", &Demo::explosionSpriteRenderer)
+        .field("coinSounds", &Demo::coinSounds)
+        .field("coinSprites", &Demo::coinSprites)
+        .field("coinSpriteRenderer", &Demo::coinSpriteRenderer)
+        .field("powerUpSounds", &Demo::powerUpSounds)
+        .field("powerUpSprites", &Demo::powerUpSprites)
+        .field("powerUpSpriteRenderer", &Demo::powerUpSpriteRenderer)
+        .field("gameOverSounds", &Demo::gameOverSounds)
+        .field("gameOverSprites", &Demo::gameOverSprites)
+        .field("gameOverSpriteRenderer", &Demo::gameOverSpriteRenderer)
+        .field("gameOverGo", &Demo::gameOverGo)
+        .field("laserSounds", &Demo::laserSounds)
+        .field("laserTemplate", &Demo::laserTemplate)
+        .field("laserSpawnPosition", &Demo::laserSpawnPosition);
+  }
 
  private:
   void GameOver(float dt);

@@ -6,6 +6,7 @@
 
 #include "host/circular_timer.h"
 #include "host/component.h"
+#include "host/registry.h"
 #include "host/ui.h"
 
 namespace effects {
@@ -35,6 +36,17 @@ class GameManager : public host::SceneScript {
     }
   }
   void DidFinishedTimer() { text->text = "Finished"; }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<GameManager>("GameManager")
+        .field("circularTimers", &GameManager::circularTimers)
+        .field("text", &GameManager::text)
+        .command("StartTimer", &GameManager::StartTimer)
+        .command("PauseTimer", &GameManager::PauseTimer)
+        .command("StopTimer", &GameManager::StopTimer)
+        .command("ResetTimer", &GameManager::ResetTimer)
+        .command("DidFinishedTimer", &GameManager::DidFinishedTimer);
+  }
 
  private:
   static void Stop(host::CircularTimer& t) {
