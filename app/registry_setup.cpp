@@ -6,6 +6,7 @@
 #include "menus/register.h"
 #include "player/register.h"
 #include "progress/register.h"
+#include "sample/register.h"
 #include "scores/register.h"
 
 namespace app {
@@ -17,6 +18,9 @@ void registerAll(host::ScriptRegistry& registry) {
   menus::registerMenuScripts(registry);
   player::registerPlayerScripts(registry);
   ads::registerAdScripts(registry);
+  // The sample game's turret and path mover follow the projectile they fire.
+  effects::registerProjectileScripts(registry);
+  sample::registerSampleScripts(registry);
   effects::registerEffectScripts(registry);
 }
 

@@ -3,13 +3,21 @@
 // makes an empty bottom banner view and starts loading one interstitial and
 // one rewarded ad; its commands load, destroy and show them. The eight
 // variants differ only in the unit pair their first-frame requests use.
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ads/ad_script.h"
+#include "host/registry.h"
 
 namespace ads {
+
+// The class name of each variant. The unit pair a variant uses is the
+// configuration's entry at its position.
+inline constexpr std::array<const char*, host::kAdVariantCount> kAdManagerClasses = {
+    "AdManager1", "AdManager2", "AdManager3", "AdManager4", "AdManager5", "AdManager6", "AdManager7", "AdManager8"};
 
 class AdManager : public AdScript {
  public:
@@ -33,6 +41,19 @@ class AdManager : public AdScript {
   void ShowInterstitialAd();
   void LoadRewardedAd();
   void ShowRewardedAd();
+
+  // Registers M, the variant at `variantIndex`, under its name.
+  template <class M>
+  static void describe(host::ScriptRegistry& r, size_t variantIndex) {
+    r.add<M>(kAdManagerClasses[variantIndex])
+        .field("appId", &M::appId)
+        .command("DestroyAd", &M::DestroyAd)
+        .command("LoadAd", &M::LoadAd)
+        .command("LoadInterstitialAd", &M::LoadInterstitialAd)
+        .command("ShowInterstitialAd", &M::ShowInterstitialAd)
+        .command("LoadRewardedAd", &M::LoadRewardedAd)
+        .command("ShowRewardedAd", &M::ShowRewardedAd);
+  }
 
  protected:
   explicit AdManager(size_t variantIndex) : variantIndex_(variantIndex) {}
@@ -59,5 +80,12 @@ class AdManagerVariant final : public AdManager {
  public:
   AdManagerVariant() : AdManager(VariantIndex) {}
 };
+
+// Registers AdManager1 to AdManager8, in that order.
+inline void describeAdManagers(host::ScriptRegistry& r) {
+  [&r]<size_t... Index>(std::index_sequence<Index...>) {
+    (AdManager::describe<AdManagerVariant<Index>>(r, Index), ...);
+  }(std::make_index_sequence<kAdManagerClasses.size()>());
+}
 
 }  // namespace ads

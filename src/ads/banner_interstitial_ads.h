@@ -4,15 +4,36 @@
 // event the network reports about them. Variant 1 (MobileAdsScript) also
 // shows the stored points total and initializes the network on its first
 // frame; variants 2 to 8 have no first-frame step.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ads/ad_script.h"
+#include "host/registry.h"
 #include "host/ui.h"
 
 namespace ads {
+
+struct BannerInterstitialNames {
+  const char* className;
+  const char* suffix;  // carried by every command name
+};
+
+// The names of each variant. The unit pair a variant uses is the
+// configuration's entry at its position.
+inline constexpr std::array<BannerInterstitialNames, host::kAdVariantCount> kBannerInterstitialClasses = {{
+    {"MobileAdsScript", ""},
+    {"MobileAdscript2", "2"},
+    {"MobileAdscript3", "3"},
+    {"MobileAdscript4", "4"},
+    {"MobileAdscript5", "5"},
+    {"MobileAdscript6", "6"},
+    {"MobileAdscript7", "7"},
+    {"MobileAdscript8", "8"},
+}};
 
 class BannerInterstitialAds : public AdScript {
  public:
@@ -35,6 +56,19 @@ class BannerInterstitialAds : public AdScript {
   void ShowInterstitialAd();
   // Listens to the interstitial just stored in interstitialAd; `ad` itself is not used.
   void InterstitialEvent(host::InterstitialAd ad);
+
+  // Registers S, the variant at `variantIndex`, under its names.
+  template <class S>
+  static void describe(host::ScriptRegistry& r, size_t variantIndex) {
+    const std::string n = kBannerInterstitialClasses[variantIndex].suffix;
+    r.add<S>(kBannerInterstitialClasses[variantIndex].className)
+        .field("totalPointsTxt", &S::totalPointsTxt)
+        .field("appId", &S::appId)
+        .command("LoadBannerAd" + n, &S::LoadBannerAd)
+        .command("DestroyBannerAd" + n, &S::DestroyBannerAd)
+        .command("LoadInterstitialAd" + n, &S::LoadInterstitialAd)
+        .command("ShowInterstitialAd" + n, &S::ShowInterstitialAd);
+  }
 
  protected:
   explicit BannerInterstitialAds(size_t variantIndex) : variantIndex_(variantIndex) {}
@@ -89,5 +123,13 @@ class MobileAdsScript final : public BannerInterstitialAds {
 
 // The stored points total.
 inline constexpr const char* kTotalPointsKey = "totalPoints";
+
+// Registers MobileAdsScript, then MobileAdscript2 to MobileAdscript8.
+inline void describeBannerInterstitialScripts(host::ScriptRegistry& r) {
+  BannerInterstitialAds::describe<MobileAdsScript>(r, 0);
+  [&r]<size_t... Index>(std::index_sequence<Index...>) {
+    (BannerInterstitialAds::describe<BannerInterstitialVariant<Index + 1>>(r, Index + 1), ...);
+  }(std::make_index_sequence<kBannerInterstitialClasses.size() - 1>());
+}
 
 }  // namespace ads

@@ -3,6 +3,7 @@
 // (unlock flags, points total) are not touched; they stay until re-read.
 #include "host/component.h"
 #include "host/keys.h"
+#include "host/registry.h"
 
 namespace menus {
 
@@ -11,6 +12,8 @@ class DeletePreferences : public host::SceneScript {
   void onFrame() override {
     if (input().keyPressed(host::Key::A)) prefs().deleteAll();
   }
+
+  static void describe(host::ScriptRegistry& r) { r.add<DeletePreferences>("DeletePreferences"); }
 };
 
 }  // namespace menus

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "host/component.h"
+#include "host/registry.h"
 #include "menus/quality_levels.h"
 
 namespace menus {
@@ -14,6 +15,14 @@ class GraphicsSetting : public host::SceneScript {
   void low() { application().setQualityLevel(kLowQuality); }
   void medium() { application().setQualityLevel(kMediumQuality); }
   void high() { application().setQualityLevel(kGraphicsSettingHighQuality); }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<GraphicsSetting>("GraphicsSetting")
+        .command("SetQuality", &GraphicsSetting::SetQuality)
+        .command("low", &GraphicsSetting::low)
+        .command("medium", &GraphicsSetting::medium)
+        .command("high", &GraphicsSetting::high);
+  }
 };
 
 }  // namespace menus

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/component.h"
+#include "host/registry.h"
 #include "menus/quality_levels.h"
 
 namespace menus {
@@ -42,6 +43,19 @@ class OptionsMenu : public host::SceneScript {
   void LowQuality() { application().setQualityLevel(kLowQuality); }
   void MedQuality() { application().setQualityLevel(kMediumQuality); }
   void HighQuality() { application().setQualityLevel(kOptionsHighQuality); }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<OptionsMenu>("OptionsMenu")
+        .field("OptionsScreen", &OptionsMenu::OptionsScreen)
+        .field("GameLevel", &OptionsMenu::GameLevel)
+        .command("OpenOptions", &OptionsMenu::OpenOptions)
+        .command("CloseOptions", &OptionsMenu::CloseOptions)
+        .command("StartGame", &OptionsMenu::StartGame)
+        .command("QuitGame", &OptionsMenu::QuitGame)
+        .command("LowQuality", &OptionsMenu::LowQuality)
+        .command("MedQuality", &OptionsMenu::MedQuality)
+        .command("HighQuality", &OptionsMenu::HighQuality);
+  }
 };
 
 }  // namespace menus

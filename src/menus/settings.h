@@ -4,6 +4,7 @@
 // mixer parameter share one name.
 #include "host/audio.h"
 #include "host/component.h"
+#include "host/registry.h"
 #include "host/ui.h"
 
 namespace menus {
@@ -27,6 +28,16 @@ class Settings : public host::SceneScript {
 
   void ChangeVolMusic(float volume) { store(volMusic, kMusic, volume); }
   void ChangeVolSfx(float volume) { store(volSfx, kSfx, volume); }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<Settings>("Settings")
+        .field("volMusic", &Settings::volMusic)
+        .field("MusicSlider", &Settings::MusicSlider)
+        .field("volSfx", &Settings::volSfx)
+        .field("SfxSlider", &Settings::SfxSlider)
+        .command("ChangeVolMusic", &Settings::ChangeVolMusic)
+        .command("ChangeVolSfx", &Settings::ChangeVolSfx);
+  }
 
  private:
   // Setting the slider may run its change command, which stores the value

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/component.h"
+#include "host/registry.h"
 
 namespace menus {
 
@@ -19,6 +20,10 @@ class SwipeMenu : public host::SceneScript {
   host::Ref<host::SceneObject> scrollbar;
 
   void onFrame() override;
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<SwipeMenu>("SwipeMenu").field("scrollbar", &SwipeMenu::scrollbar);
+  }
 
  private:
   // Whether the recorded position lies strictly inside page i's band.

@@ -7,13 +7,8 @@
 namespace player {
 
 void registerPlayerScripts(host::ScriptRegistry& r) {
-  using T = TouchAnalogController;
-  r.add<T>("TouchAnalogController")
-      .field("joystickBackgroundImage", &T::joystickBackgroundImage)
-      .field("joystickHandleImage", &T::joystickHandleImage)
-      .field("joystickHandleRange", &T::joystickHandleRange)
-      .field("player", &T::player);
-  r.add<PlatformAttach>("PlatformAttach").field("Player", &PlatformAttach::Player);
+  TouchAnalogController::describe(r);
+  PlatformAttach::describe(r);
   vPushActionController::describe<vPushActionController>(r, "vPushActionController");
 }
 

@@ -3,7 +3,8 @@
 
 namespace player {
 
-// Registers the player scripts: the touch joystick.
+// Registers the player scripts: the touch joystick, platform carrying and the
+// push-and-pull action.
 void registerPlayerScripts(host::ScriptRegistry& registry);
 
 }  // namespace player

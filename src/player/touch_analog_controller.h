@@ -3,6 +3,7 @@
 // finger's place over its background into an input in the unit circle,
 // moves the handle to match and moves the player by that input.
 #include "host/component.h"
+#include "host/registry.h"
 #include "host/ui.h"
 
 namespace player {
@@ -24,6 +25,15 @@ class TouchAnalogController : public host::SceneScript, public host::PointerHand
   void onPointerDown(const host::PointerEvent& event) override;
   void onDrag(const host::PointerEvent& event) override;
   void onPointerUp(const host::PointerEvent& event) override;
+
+  static void describe(host::ScriptRegistry& r) {
+    using T = TouchAnalogController;
+    r.add<T>("TouchAnalogController")
+        .field("joystickBackgroundImage", &T::joystickBackgroundImage)
+        .field("joystickHandleImage", &T::joystickHandleImage)
+        .field("joystickHandleRange", &T::joystickHandleRange)
+        .field("player", &T::player);
+  }
 
  private:
   void show(bool shown);

@@ -1,17 +1,25 @@
 #pragma once
 // The level scene controller of each world: next scene on a button or key Z,
 // main menu on a button or key M, and the world's progress key raised.
+#include <array>
 #include <string>
+#include <utility>
 
 #include "host/component.h"
 #include "host/int32.h"
 #include "host/keys.h"
+#include "host/registry.h"
 #include "progress/stored_keys.h"
 
 namespace progress {
 
 inline constexpr int32_t kLastSceneIndex = 75;
 inline constexpr int32_t kLevelFrameRate = 300;
+
+// The class name of each world's controller, world 1 first.
+inline constexpr std::array<const char*, kWorldCount> kLevelSceneControllerClasses = {
+    "LoadScene",       "LoadSceneLevel2", "LoadSceneLevel3", "LoadSceneLevel4",
+    "LoadSceneLevel5", "LoadSceneLevel6", "LoadSceneLevel7", "LoadSceneLevel8"};
 
 template <int World>
 class LevelSceneController : public host::SceneScript {
@@ -44,6 +52,23 @@ class LevelSceneController : public host::SceneScript {
 
   void MenuMain() { scenes().load(MainMenu); }
   void QuitGame() { application().quit(); }
+
+  static void describe(host::ScriptRegistry& r) {
+    using C = LevelSceneController;
+    r.add<C>(kLevelSceneControllerClasses[World - 1])
+        .field("MainMenu", &C::MainMenu)
+        .field("nextSceneLoad", &C::nextSceneLoad)
+        .command("NextScene", &C::NextScene)
+        .command("MenuMain", &C::MenuMain)
+        .command("QuitGame", &C::QuitGame);
+  }
 };
+
+// Registers the controllers of worlds 1 to 8, in that order.
+inline void describeLevelSceneControllers(host::ScriptRegistry& r) {
+  [&r]<int... Index>(std::integer_sequence<int, Index...>) {
+    (LevelSceneController<Index + 1>::describe(r), ...);
+  }(std::make_integer_sequence<int, kWorldCount>());
+}
 
 }  // namespace progress

@@ -3,6 +3,7 @@
 // raises world 1's progress key, whatever world the scene belongs to.
 #include "host/collider.h"
 #include "host/int32.h"
+#include "host/registry.h"
 #include "progress/stored_keys.h"
 
 namespace progress {
@@ -23,6 +24,10 @@ class MoveToNextLevel : public host::SceneScript {
     }
     scenes().load(nextSceneLoad);
     raiseProgress(prefs(), kProgressKeys[0], nextSceneLoad);
+  }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<MoveToNextLevel>("MoveToNextLevel").field("nextSceneLoad", &MoveToNextLevel::nextSceneLoad);
   }
 };
 

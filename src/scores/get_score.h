@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/component.h"
+#include "host/registry.h"
 #include "host/ui.h"
 #include "scores/scoring.h"
 
@@ -14,6 +15,10 @@ class GetScore : public host::SceneScript {
 
   // A command bound by the scene, not a lifecycle moment.
   void awake() { pointsText->text = std::to_string(processValue<Scoring::Values>().totalScore); }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<GetScore>("GetScore").field("pointsText", &GetScore::pointsText).command("awake", &GetScore::awake);
+  }
 };
 
 }  // namespace scores

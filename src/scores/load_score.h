@@ -2,6 +2,7 @@
 // The score box: shows the stored "totalScore" text once. Nothing in the
 // game writes that key, so it stays empty unless the store already holds it.
 #include "host/component.h"
+#include "host/registry.h"
 #include "host/ui.h"
 
 namespace scores {
@@ -13,6 +14,10 @@ class LoadScore : public host::SceneScript {
   host::Ref<host::Text> ScoreBox;
 
   void onFirstFrame() override { ScoreBox->text = prefs().getString(kStoredTextKey); }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<LoadScore>("LoadScore").field("ScoreBox", &LoadScore::ScoreBox);
+  }
 };
 
 }  // namespace scores

@@ -5,6 +5,7 @@
 
 #include "host/component.h"
 #include "host/int32.h"
+#include "host/registry.h"
 #include "host/ui.h"
 #include "scores/scoring.h"
 
@@ -27,6 +28,17 @@ class Points : public host::SceneScript {
   void Add50Points() { award(50); }
   // Shows the stored text, which may be from an earlier run.
   void GetPoints() { pointsText->text = prefs().getString(kStoredTextKey); }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<Points>("Points")
+        .field("pointsText", &Points::pointsText)
+        .command("AddNoPoints", &Points::AddNoPoints)
+        .command("Add10Points", &Points::Add10Points)
+        .command("Add20Points", &Points::Add20Points)
+        .command("Add30Points", &Points::Add30Points)
+        .command("Add50Points", &Points::Add50Points)
+        .command("GetPoints", &Points::GetPoints);
+  }
 
  private:
   int32_t& total() const { return processValue<Scoring::Values>().totalScore; }

@@ -6,6 +6,7 @@
 #include "host/collider.h"
 #include "host/component.h"
 #include "host/int32.h"
+#include "host/registry.h"
 #include "host/ui.h"
 
 namespace scores {
@@ -23,6 +24,12 @@ class ScoreSystem : public host::SceneScript {
   void onFirstFrame() override {
     if (prefs().hasKey(kStoreKey)) currentScore = prefs().getInt(kStoreKey);
     scoreDisplayText->text = "Score: " + std::to_string(currentScore);
+  }
+
+  static void describe(host::ScriptRegistry& r) {
+    r.add<ScoreSystem>("ScoreSystem")
+        .field("scoreDisplayText", &ScoreSystem::scoreDisplayText)
+        .field("currentScore", &ScoreSystem::currentScore);
   }
 
  protected:

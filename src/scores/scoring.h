@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/component.h"
+#include "host/registry.h"
 
 namespace scores {
 
@@ -14,6 +15,8 @@ class Scoring : public host::SceneScript {
   struct Values {
     int32_t totalScore = 0;
   };
+
+  static void describe(host::ScriptRegistry& r) { r.add<Scoring>("Scoring"); }
 };
 
 }  // namespace scores

@@ -4,6 +4,7 @@
 // its own object.
 #include <cstdint>
 
+#include "host/registry.h"
 #include "host/score_sum.h"
 #include "host/ui.h"
 
@@ -26,6 +27,18 @@ class SumScoreManager : public host::ScoreSumManager {
   void Updated() override;
   void UpdatedHS();
   bool negativeAllowed() const override { return allowNegative; }
+
+  static void describe(host::ScriptRegistry& r) {
+    using M = SumScoreManager;
+    r.add<M>("SumScoreManager")
+        .field("initialScore", &M::initialScore)
+        .field("storeHighScore", &M::storeHighScore)
+        .field("allowNegative", &M::allowNegative)
+        .field("field", &M::field)
+        .field("highScoreField", &M::highScoreField)
+        .command("Updated", &M::Updated)
+        .command("UpdatedHS", &M::UpdatedHS);
+  }
 
  private:
   host::ScoreSum& kit() const { return *host().scoreSum; }

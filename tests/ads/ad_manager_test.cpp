@@ -1,7 +1,6 @@
 // The ad managers: first-frame requests per variant, the banner commands,
 // loading and showing interstitials and rewarded ads, and their failures.
 #include "ads/ad_manager.h"
-#include "ads/variants.h"
 #include "ads_fixture.h"
 
 namespace adstest {

@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "ads/banner_interstitial_ads.h"
-#include "ads/variants.h"
 #include "ads_fixture.h"
 #include "scenario/kinds/ad_scenario.h"
 

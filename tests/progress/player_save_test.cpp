@@ -3,7 +3,7 @@
 
 #include "host/save_file.h"
 #include "host/ui.h"
-#include "progress/player_save.h"
+#include "progress/player.h"
 #include "progress_fixture.h"
 
 namespace progresstest {
