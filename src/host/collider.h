@@ -1,5 +1,5 @@
 #pragma once
-// Engine components that scene data places on objects: colliders and cameras.
+// Engine components that scene data places on objects: colliders.
 // They hold data only; the engine's physics reads them every step.
 #include "host/component.h"
 
@@ -32,14 +32,6 @@ class CapsuleCollider : public Collider {
  public:
   float radius = 0.5f;
   float height = 2.0f;
-};
-
-class Camera : public Component {
- public:
-  float orthographicSize = 5.0f;  // half the height of what an orthographic camera sees
-  bool orthographic = true;
-  float fieldOfView = 60.0f;  // vertical, in degrees, when not orthographic
-  Vec4 backgroundColor{0.1875f, 0.3125f, 0.46875f, 1};  // where nothing is drawn
 };
 
 }  // namespace host

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/collider.h"
+#include "host/camera.h"
 #include "host/command_binding.h"
 #include "host/component.h"
 

@@ -3,6 +3,7 @@
 #include "engine/animation/animator.h"
 #include "engine/kits/character/character_kit.h"
 #include "engine/kits/circular_timer/circular_timer_kit.h"
+#include "host/camera.h"
 #include "host/collider.h"
 #include "host/audio.h"
 #include "host/particles.h"

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/project/loader.h"
+#include "host/camera.h"
 #include "host/collider.h"
 #include "host/particles.h"
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "host/collider.h"
+#include "host/camera.h"
 
 namespace engine {
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/project/scene_desc.h"
+#include "host/camera.h"
 #include "host/collider.h"
 #include "host/physics.h"
 #include "host/registry.h"
