@@ -44,7 +44,9 @@ class AudioSource : public Component {
   // 1), when both are set; the source plays at `volume` alone otherwise.
   Ref<AudioMixer> mixer;
   std::string mixerParameter;
-  void playOneShot(const Ref<AudioClip>& clip, float volumeScale = 1.0f);
+  // Plays the clip once at volume * volumeScale * the mixer's level, on the
+  // run's AudioOutput if it has one; an empty clip plays nothing.
+  virtual void playOneShot(const Ref<AudioClip>& clip, float volumeScale = 1.0f) = 0;
   // Every clip played, in order (the engine reads and clears it for checks).
   std::vector<std::string> played;
 };

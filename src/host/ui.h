@@ -51,16 +51,14 @@ class RectTransform : public Component {
     Vec2 min{0, 0};
     Vec2 size{0, 0};
   };
-  Rect screenRect() const;
+  virtual Rect screenRect() const = 0;
   // The pivot's position in screen pixels (z is 0).
-  Vec3 worldPosition() const;
-  void setWorldPosition(Vec3 p);
+  virtual Vec3 worldPosition() const = 0;
+  // Moves the pivot there by changing anchoredPosition.
+  virtual void setWorldPosition(Vec3 p) = 0;
   // The point relative to the pivot, in the element's own units; empty when
   // the element's scale cannot be inverted.
-  std::optional<Vec2> screenToLocal(Vec2 screenPoint, const Camera* camera) const;
-
- private:
-  Rect parentRect() const;
+  virtual std::optional<Vec2> screenToLocal(Vec2 screenPoint, const Camera* camera) const = 0;
 };
 
 class Button : public Component {
@@ -78,7 +76,7 @@ class Slider : public Component {
   float value = 0.0f;
   CommandBinding onValueChanged;
   // Clamps; runs onValueChanged only when the value actually changes.
-  void setValue(float v);
+  virtual void setValue(float v) = 0;
 };
 
 // How far along a scrolled content is: 0 to 1.
@@ -86,7 +84,8 @@ class Scrollbar : public Component {
  public:
   float value = 0.0f;
   CommandBinding onValueChanged;
-  void setValue(float v);
+  // Clamps to [0, 1]; runs onValueChanged only when the value actually changes.
+  virtual void setValue(float v) = 0;
 };
 
 // What a pointer event carries.
