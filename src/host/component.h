@@ -25,16 +25,17 @@ class Component : public Referable {
   void setEnabled(bool enabled) { host_->scenes->setEnabled(*this, enabled); }
 
   // Called by the engine when the component is placed on an object.
-  void attach(SceneObject& object, Host& host, std::string className) {
+  void attach(EngineKey, SceneObject& object, Host& host, std::string className) {
     object_ = &object;
     host_ = &host;
     className_ = std::move(className);
   }
-  void setEnabledFlag(bool enabled) { enabled_ = enabled; }
+  // The engine's record of setEnabled, made once it has run the change.
+  void setEnabledFlag(EngineKey, bool enabled) { enabled_ = enabled; }
   // The engine's frame bookkeeping of a script (live, started), kept beside
   // what the frame's call reads anyway.
   uint8_t frameState() const { return frameState_; }
-  void setFrameState(uint8_t state) { frameState_ = state; }
+  void setFrameState(EngineKey, uint8_t state) { frameState_ = state; }
 
  protected:
   Host& host() const { return *host_; }

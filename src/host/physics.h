@@ -65,8 +65,8 @@ class RigidBody : public Component {
   void setVelocity(Vec3 v) { host().physics->setVelocity(*this, v); }
 
   // The engine's side: scene data and the simulation write the velocity here.
-  void assignVelocity(Vec3 v) { velocity_ = v; }
-  static constexpr Vec3 RigidBody::*velocityMember() { return &RigidBody::velocity_; }
+  void assignVelocity(EngineKey, Vec3 v) { velocity_ = v; }
+  static constexpr Vec3 RigidBody::*velocityMember(EngineKey) { return &RigidBody::velocity_; }
 
  private:
   Vec3 velocity_{0, 0, 0};

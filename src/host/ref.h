@@ -11,6 +11,8 @@
 #include <string>
 #include <type_traits>
 
+#include "host/engine_key.h"
+
 namespace host {
 
 struct Slot {
@@ -27,9 +29,12 @@ class NullReferenceError : public std::logic_error {
 class Referable {
  public:
   virtual ~Referable() = default;
-  Slot* slot() const { return slot_; }
+  // The slot Refs to this target look at, null before the engine binds one.
+  const Slot* slot() const { return slot_; }
+  // The slot's generation when it was bound to this target.
   uint32_t generation() const { return generation_; }
-  void bindSlot(Slot* s) { slot_ = s; generation_ = s->generation; }
+  // The engine gives the target its slot when it comes into being.
+  void bindSlot(EngineKey, Slot* s) { slot_ = s; generation_ = s->generation; }
 
  private:
   Slot* slot_ = nullptr;
@@ -71,7 +76,7 @@ class Ref {
     return *ptr_;
   }
 
-  Slot* slot_ = nullptr;
+  const Slot* slot_ = nullptr;
   uint32_t generation_ = 0;
   T* ptr_ = nullptr;
 };

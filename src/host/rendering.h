@@ -52,7 +52,7 @@ class Renderer : public Component {
  public:
   // Whether some camera drew it in the last rendering pass (the previous frame).
   bool visible() const { return visible_; }
-  void setVisibleFlag(bool v) { visible_ = v; }  // set by the engine
+  void setVisibleFlag(EngineKey, bool v) { visible_ = v; }  // set by the engine's rendering pass
 
  private:
   bool visible_ = false;

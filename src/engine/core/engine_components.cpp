@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine_access.h"
 #include "engine/kits/character/character_kit.h"
 #include "engine/kits/circular_timer/circular_timer_kit.h"
 #include "engine/ui/ui_components.h"
@@ -33,7 +34,7 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("mass", &host::RigidBody::mass)
       .field("useGravity", &host::RigidBody::useGravity)
       .field("isKinematic", &host::RigidBody::isKinematic)
-      .field("velocity", host::RigidBody::velocityMember());
+      .field("velocity", host::RigidBody::velocityMember(EngineAccess::key()));
   registry.add<host::Camera>("Camera", false)
       .field("orthographicSize", &host::Camera::orthographicSize)
       .field("orthographic", &host::Camera::orthographic)
