@@ -5,15 +5,17 @@
 
 namespace host {
 
+// A shape on its object that physics collides or, as a trigger, overlaps.
 class Collider : public Component {
  public:
   Vec3 center{0, 0, 0};  // in the object's own frame
-  bool isTrigger = false;
+  bool isTrigger = false;  // reports overlaps and stops nothing
 };
 
+// A box in the object's own axes.
 class BoxCollider : public Collider {
  public:
-  Vec3 size{1, 1, 1};
+  Vec3 size{1, 1, 1};  // edge lengths, before the object's scale
   // The point of the box nearest to `p` (world), `p` itself when inside.
   Vec3 closestPoint(Vec3 p) const {
     const Vec3 local = transform().inverseTransformPoint(p);
@@ -22,6 +24,7 @@ class BoxCollider : public Collider {
   }
 };
 
+// A sphere around `center`.
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
