@@ -14,7 +14,7 @@
 
 #include "engine/core/engine_components.h"
 #include "engine/core/world.h"
-#include "host/collider.h"
+#include "host/camera.h"
 #include "bench_world.h"
 #include "memory_store.h"
 

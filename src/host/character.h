@@ -14,19 +14,22 @@
 
 namespace host {
 
+// The character's motor: ground-check settings and movement state that
+// scripts read and write.
 class CharacterMotor : public Component {
  public:
+  // Which ground check scripts run (High adds casts to Low's).
   enum class GroundCheckMethod { Low, High };
   int32_t groundLayer = 1;  // a layer mask: bit 1 << layer per layer
   GroundCheckMethod groundCheckMethod = GroundCheckMethod::High;
-  float groundMinDistance = 0.25f;
+  float groundMinDistance = 0.25f;  // ground-check distances, world units
   float groundMaxDistance = 0.5f;
-  bool isGrounded = true;
-  bool isJumping = false;
-  Vec3 input{0, 0, 0};
-  Vec3 inputSmooth{0, 0, 0};
-  Vec3 moveDirection{0, 0, 0};
-  float inputMagnitude = 0;
+  bool isGrounded = true;  // standing on ground
+  bool isJumping = false;  // in a jump
+  Vec3 input{0, 0, 0};        // the movement input
+  Vec3 inputSmooth{0, 0, 0};  // the movement input as scripts smooth it
+  Vec3 moveDirection{0, 0, 0};  // where the character heads, world axes
+  float inputMagnitude = 0;   // the movement input's strength
   RaycastHit groundHit;  // written by ground casts
 
   // The RigidBody, CapsuleCollider and Animator on its object (may be empty).
@@ -39,9 +42,10 @@ class CharacterMotor : public Component {
   virtual void ResetInputAnimatorParameters() = 0;
 };
 
+// Reads the player's input axes for the character.
 class CharacterInput : public Component {
  public:
-  std::string horizontalInput = "Horizontal";
+  std::string horizontalInput = "Horizontal";  // the input axis names it reads
   std::string verticalInput = "Vertical";
 
   // The CharacterMotor and Animator on its object (may be empty).
@@ -54,31 +58,34 @@ class CharacterInput : public Component {
   virtual void CameraInput() = 0;
 };
 
+// An object the character can push from its push points.
 class PushableObject : public Component {
  public:
-  bool blocked = false;
-  bool stopping = false;
+  bool blocked = false;   // it cannot be pushed now
+  bool stopping = false;  // coming to a stop: its push points cannot be used
   Event onEnterPushMode{"onEnterPushMode"};
   Event onLeavePushMode{"onLeavePushMode"};
   Event onStartMove{"onStartMove"};
   Event onStopMove{"onStopMove"};
   Event onSpeedChanged{"onSpeedChanged"};  // carries the speed
 
-  virtual Ref<RigidBody> body() const = 0;
+  virtual Ref<RigidBody> body() const = 0;  // the RigidBody on its object (may be empty)
   // Raise onEnterPushMode and onLeavePushMode.
   virtual void EnterPushMode() = 0;
   virtual void LeavePushMode() = 0;
 };
 
+// A place beside a pushable object where the character takes hold of it.
 class PushPoint : public Component {
  public:
-  Ref<PushableObject> pushable;
-  bool inCenter = false;
+  Ref<PushableObject> pushable;  // the object pushed from here
+  bool inCenter = false;         // the character lines up with the point, not beside it
+  // The directions the object may be pushed in from here.
   bool canPushForward = true;
   bool canPushBack = true;
   bool canPushLeft = true;
   bool canPushRight = true;
-  Ref<SceneObject> handsReference;
+  Ref<SceneObject> handsReference;  // the hands' height and depth while pushing (may be empty)
 
   // It has a pushable with a body at a speed of exactly 0 that is not stopping.
   virtual bool canUse() const = 0;
@@ -96,11 +103,13 @@ class PushPoint : public Component {
 // Poses one hand of an animator toward a world point.
 class HandIK {
  public:
+  // Poses `goal` of `animator`; an empty animator makes every call do nothing.
   HandIK(Ref<Animator> animator, AvatarIKGoal goal) : animator_(animator), goal_(goal) {}
   // Clamped to [0, 1].
   void setWeight(float weight) {
     if (animator_) animator_->setIKPositionWeight(goal_, std::clamp(weight, 0.0f, 1.0f));
   }
+  // The world point the hand reaches for.
   void setTarget(Vec3 target) {
     if (animator_) animator_->setIKPosition(goal_, target);
   }

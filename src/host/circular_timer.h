@@ -10,13 +10,14 @@
 
 namespace host {
 
+// The timer widget; the engine's own script of the widget kit.
 class CircularTimer : public SceneScript {
  public:
   float duration = 10.0f;   // seconds
-  bool paused = false;
+  bool paused = false;      // counts no time while set
   float elapsed = 0.0f;     // seconds counted so far
   float afterImage = 0.0f;  // seconds of the trailing ring; only scripts change it
-  CommandBinding onFinished;
+  CommandBinding onFinished;  // runs once when `elapsed` reaches `duration`
 
   // Puts the fill and text back into the starting state.
   virtual void resetDisplay() = 0;

@@ -1,19 +1,21 @@
 #pragma once
-// Engine components that scene data places on objects: colliders and cameras.
+// Engine components that scene data places on objects: colliders.
 // They hold data only; the engine's physics reads them every step.
 #include "host/component.h"
 
 namespace host {
 
+// A shape on its object that physics collides or, as a trigger, overlaps.
 class Collider : public Component {
  public:
   Vec3 center{0, 0, 0};  // in the object's own frame
-  bool isTrigger = false;
+  bool isTrigger = false;  // reports overlaps and stops nothing
 };
 
+// A box in the object's own axes.
 class BoxCollider : public Collider {
  public:
-  Vec3 size{1, 1, 1};
+  Vec3 size{1, 1, 1};  // edge lengths, before the object's scale
   // The point of the box nearest to `p` (world), `p` itself when inside.
   Vec3 closestPoint(Vec3 p) const {
     const Vec3 local = transform().inverseTransformPoint(p);
@@ -22,6 +24,7 @@ class BoxCollider : public Collider {
   }
 };
 
+// A sphere around `center`.
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
@@ -32,14 +35,6 @@ class CapsuleCollider : public Collider {
  public:
   float radius = 0.5f;
   float height = 2.0f;
-};
-
-class Camera : public Component {
- public:
-  float orthographicSize = 5.0f;  // half the height of what an orthographic camera sees
-  bool orthographic = true;
-  float fieldOfView = 60.0f;  // vertical, in degrees, when not orthographic
-  Vec4 backgroundColor{0.1875f, 0.3125f, 0.46875f, 1};  // where nothing is drawn
 };
 
 }  // namespace host

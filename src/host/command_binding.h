@@ -13,9 +13,9 @@ class Component;
 // bind several, which run in order in the same delivery.
 struct CommandBinding {
   Ref<Component> target;  // the script whose command runs
-  std::string command;
+  std::string command;  // the command's registered name; empty: no binding
   std::vector<CommandBinding> then;  // further bindings, run after this one
-  bool empty() const { return command.empty(); }
+  bool empty() const { return command.empty(); }  // binds nothing
 };
 
 }  // namespace host

@@ -15,29 +15,32 @@ class Collider;
 struct Collision;
 class Physics;
 
+// Something placed on a scene object: an engine component or a script.
 class Component : public Referable {
  public:
-  SceneObject& object() const { return *object_; }
-  Transform& transform() const { return object_->transform(); }
+  SceneObject& object() const { return *object_; }  // the object it is on
+  Transform& transform() const { return object_->transform(); }  // its object's
   // The registered class name the component was created as.
   const std::string& className() const { return className_; }
-  bool enabled() const { return enabled_; }
+  bool enabled() const { return enabled_; }  // its own flag, whatever its object's activity
+  // Enables or disables it, running onEnable or onDisable as that changes.
   void setEnabled(bool enabled) { host_->scenes->setEnabled(*this, enabled); }
 
   // Called by the engine when the component is placed on an object.
-  void attach(SceneObject& object, Host& host, std::string className) {
+  void attach(EngineKey, SceneObject& object, Host& host, std::string className) {
     object_ = &object;
     host_ = &host;
     className_ = std::move(className);
   }
-  void setEnabledFlag(bool enabled) { enabled_ = enabled; }
+  // The engine's record of setEnabled, made once it has run the change.
+  void setEnabledFlag(EngineKey, bool enabled) { enabled_ = enabled; }
   // The engine's frame bookkeeping of a script (live, started), kept beside
   // what the frame's call reads anyway.
   uint8_t frameState() const { return frameState_; }
-  void setFrameState(uint8_t state) { frameState_ = state; }
+  void setFrameState(EngineKey, uint8_t state) { frameState_ = state; }
 
  protected:
-  Host& host() const { return *host_; }
+  Host& host() const { return *host_; }  // the engine's services
   // Raises one of this component's events (or one of another component's).
   void raise(const Event& event, std::optional<float> argument = std::nullopt) { raise(*this, event, argument); }
   void raise(Component& owner, const Event& event, std::optional<float> argument = std::nullopt) {
@@ -67,6 +70,8 @@ class SceneScript : public Component {
   virtual void onAfterFrame() {}   // every frame, after all every-frame steps
   virtual void onEndOfFrame() {}   // every frame, last of the script moments
   virtual void onDestroy() {}      // once, when destroyed (if it was ever created)
+  // A collider of this object and one of another object, one of the two a
+  // trigger, began or stopped overlapping; the argument is the other's.
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
   // Contacts with a non-trigger collider of another object: enter once, stay
@@ -76,6 +81,7 @@ class SceneScript : public Component {
   virtual void onCollisionExit(Collision&) {}
 
  protected:
+  // Shortcuts to the services of host().
   Scenes& scenes() const { return *host().scenes; }
   Time& time() const { return *host().time; }
   Application& application() const { return *host().application; }
@@ -83,17 +89,20 @@ class SceneScript : public Component {
   Log& log() const { return *host().log; }
   PreferenceStore& prefs() const { return *host().prefs; }
   Physics& physics() const { return *host().physics; }
+  // The run's one value of type T (see ProcessValues).
   template <class T>
   T& processValue() const { return host().processValues->get<T>(); }
 
+  // Starts a routine owned by this script: a made one, one the class lists
+  // by name, or one of the script's own routine methods.
   RoutineId startRoutine(ResumableRoutine routine) { return host().routines->start(*this, std::move(routine)); }
   RoutineId startRoutine(std::string_view name) { return host().routines->start(*this, name); }
   template <class T>
   RoutineId startRoutine(ResumableRoutine (T::*member)()) {
     return startRoutine((static_cast<T*>(this)->*member)());
   }
-  void stopRoutine(RoutineId id) { host().routines->stop(id); }
-  void stopAllRoutines() { host().routines->stopAll(*this); }
+  void stopRoutine(RoutineId id) { host().routines->stop(id); }  // one routine it started
+  void stopAllRoutines() { host().routines->stopAll(*this); }  // every routine it started
 };
 
 }  // namespace host

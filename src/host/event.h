@@ -12,12 +12,14 @@ namespace host {
 
 class Component;
 
+// An event field of a component, with the bindings scene data gives it.
 struct Event {
-  explicit Event(std::string fieldName) : name(std::move(fieldName)) {}
+  explicit Event(std::string fieldName) : name(std::move(fieldName)) {}  // named for its field
   std::string name;         // the field that holds it, as the journal names it
   CommandBinding bindings;  // scene data's; `then` holds the later ones
 };
 
+// Raises events (Component::raise calls it).
 class Events {
  public:
   virtual ~Events() = default;

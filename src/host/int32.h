@@ -5,6 +5,7 @@
 
 namespace host {
 
+// a + b, wrapped around to 32 bits.
 inline int32_t wrapAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }

@@ -7,11 +7,12 @@
 
 namespace host {
 
+// A key, letters first, then the number row.
 enum class Key : uint8_t {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
 };
-inline constexpr int kKeyCount = 36;
+inline constexpr int kKeyCount = 36;  // how many keys there are
 
 // "A".."Z" (either case) and "0".."9".
 inline std::optional<Key> keyFromName(std::string_view name) {
@@ -23,6 +24,7 @@ inline std::optional<Key> keyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+// The key's name: "A".."Z" or "0".."9".
 inline std::string keyName(Key k) {
   const int i = static_cast<int>(k);
   return std::string(1, i < 26 ? static_cast<char>('A' + i) : static_cast<char>('0' + (i - 26)));

@@ -8,11 +8,13 @@
 
 namespace host {
 
+// Vectors and rotations of floats.
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
 using Vec4 = glm::vec4;
 using Quat = glm::quat;
 
+// The axes a move is given in: the world's or the object's own.
 enum class Space { World, Self };
 
 // Rotation for Euler angles in degrees (Z, then X, then Y).

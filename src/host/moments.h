@@ -21,19 +21,23 @@
 
 namespace host {
 
+// One script moment of the frame.
 enum class Moment : uint8_t {
 #define EW_MOMENT_ID(id, method) id,
   EW_SCRIPT_MOMENTS(EW_MOMENT_ID)
 #undef EW_MOMENT_ID
 };
 
+// How many moments the table has.
 inline constexpr int kMomentCount = 0
 #define EW_MOMENT_ONE(id, method) +1
     EW_SCRIPT_MOMENTS(EW_MOMENT_ONE)
 #undef EW_MOMENT_ONE
     ;
 
+// A set of moments, one bit each.
 using MomentSet = uint32_t;
+// The moment's bit in a MomentSet.
 constexpr MomentSet momentBit(Moment m) { return MomentSet{1} << static_cast<unsigned>(m); }
 
 // The method's name, for error lines: "onFrame".

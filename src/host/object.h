@@ -19,21 +19,22 @@ class Transform {
  public:
   virtual ~Transform() = default;
 
-  virtual Vec3 localPosition() const = 0;
+  virtual Vec3 localPosition() const = 0;  // relative to the parent
   virtual void setLocalPosition(Vec3 p) = 0;
   virtual Vec3 position() const = 0;  // world
   virtual void setPosition(Vec3 p) = 0;
 
-  virtual Quat localRotation() const = 0;
+  virtual Quat localRotation() const = 0;  // relative to the parent
   virtual void setLocalRotation(Quat q) = 0;
   virtual Quat rotation() const = 0;  // world
   virtual void setRotation(Quat q) = 0;
+  // The rotations as Euler angles in degrees (see math.h).
   Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
   void setEulerAngles(Vec3 degrees) { setRotation(quatFromEuler(degrees)); }
   Vec3 localEulerAngles() const { return eulerFromQuat(localRotation()); }
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
-  virtual Vec3 localScale() const = 0;
+  virtual Vec3 localScale() const = 0;  // relative to the parent
   virtual void setLocalScale(Vec3 s) = 0;
   virtual Vec3 lossyScale() const = 0;  // product of the scales up the hierarchy
 
@@ -43,7 +44,7 @@ class Transform {
   Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
 
   // Points and directions between the object's own frame and the world.
-  virtual glm::mat4 localToWorld() const = 0;
+  virtual glm::mat4 localToWorld() const = 0;  // the matrix of the whole chain
   Vec3 transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
   Vec3 inverseTransformPoint(Vec3 world) const { return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1)); }
   Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
@@ -54,22 +55,23 @@ class Transform {
     setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
   }
 
-  virtual Ref<SceneObject> parent() const = 0;
+  virtual Ref<SceneObject> parent() const = 0;  // empty for a root
   // With keepWorldPose the object stays where it is in the world; without it
   // its local values are kept and it moves with the new parent.
   virtual void setParent(Ref<SceneObject> parent, bool keepWorldPose = true) = 0;
-  virtual int32_t childCount() const = 0;
+  virtual int32_t childCount() const = 0;  // direct children
   virtual Ref<SceneObject> child(int32_t index) const = 0;  // in order
 };
 
+// An object of a scene: a name, a tag, a layer, a transform and components.
 class SceneObject : public Referable {
  public:
   virtual const std::string& name() const = 0;
   virtual void setName(std::string name) = 0;
-  virtual const std::string& tag() const = 0;
+  virtual const std::string& tag() const = 0;  // one tag, "Untagged" by default
   virtual void setTag(std::string tag) = 0;
-  bool hasTag(std::string_view t) const { return tag() == t; }
-  virtual int32_t layer() const = 0;
+  bool hasTag(std::string_view t) const { return tag() == t; }  // its tag is `t`
+  virtual int32_t layer() const = 0;  // 0 to 31; casts and contacts select by layer
   virtual void setLayer(int32_t layer) = 0;
 
   // The object's own flag, and whether it and every ancestor are active.
@@ -77,12 +79,13 @@ class SceneObject : public Referable {
   virtual bool activeInHierarchy() const = 0;
   virtual void setActive(bool active) = 0;
 
-  virtual Transform& transform() = 0;
+  virtual Transform& transform() = 0;  // its pose and place in the hierarchy
   virtual const Transform& transform() const = 0;
 
   // Components in the order they were added.
   virtual const std::vector<Component*>& components() const = 0;
 
+  // Its first component that is a T, or empty.
   template <class T>
   Ref<T> component() const {
     for (Component* c : components())

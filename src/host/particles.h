@@ -7,11 +7,12 @@
 
 namespace host {
 
+// Emits particles for `duration` seconds, each living `lifetime` seconds.
 class ParticleSystem : public Component {
  public:
   float duration = 1.0f;  // seconds of emission
   float lifetime = 1.0f;  // seconds a particle lives
-  bool looping = false;
+  bool looping = false;  // emits again and again, alive until stopped
 
   // Starts from the beginning.
   void play() {

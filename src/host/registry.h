@@ -26,8 +26,10 @@
 
 namespace host {
 
+// What a field holds, as scene data writes it.
 enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Enum, Object, Component, Template, Asset, Binding, Array, InputBinding, Event };
 
+// A field's kind and what it accepts.
 struct FieldType {
   FieldKind kind = FieldKind::Bool;
   FieldKind element = FieldKind::Bool;   // for Array: the kind of each element
@@ -41,45 +43,51 @@ struct FieldType {
 };
 
 struct FieldValue;
-using FieldArray = std::vector<FieldValue>;
+using FieldArray = std::vector<FieldValue>;  // the value of an Array field
+// The value of a field of any kind.
 struct FieldValue {
   using Variant = std::variant<bool, int32_t, float, std::string, Vec2, Vec3, Vec4, Ref<SceneObject>,
                                Ref<Component>, TemplateRef, Ref<Referable>, CommandBinding, FieldArray, InputBinding>;
   Variant value;
-  FieldValue() = default;
+  FieldValue() = default;  // false
   template <class V, class = std::enable_if_t<!std::is_same_v<std::decay_t<V>, FieldValue>>>
   FieldValue(V&& v) : value(std::forward<V>(v)) {}
 };
 
+// A field of a class: its scene-data name, its type and how to read and write it.
 struct FieldDescription {
   std::string name;
   FieldType type;
   std::function<FieldValue(const Component&)> get;
-  std::function<void(Component&, const FieldValue&)> set;
+  std::function<void(Component&, const FieldValue&)> set;  // empty for a state member
   // A read-only state member: listed and read by checks, never set from scene data.
   bool state = false;
 };
 
+// A public command of a class that controls and events can run.
 struct CommandDescription {
   std::string name;
   std::optional<FieldKind> argument;  // Bool, Int, Float or String; none for no argument
-  std::function<void(Component&, const FieldValue*)> invoke;
+  std::function<void(Component&, const FieldValue*)> invoke;  // null argument for none
 };
 
+// A routine of a class that can be started by name.
 struct RoutineDescription {
   std::string name;
-  std::function<ResumableRoutine(Component&)> make;
+  std::function<ResumableRoutine(Component&)> make;  // makes the routine for a component
 };
 
+// Everything the engine knows of a registered class.
 struct ClassDescription {
-  std::string name;
+  std::string name;  // the registered name
   bool isScript = true;  // false for the engine's own components
   MomentSet moments = 0;  // the frame moments the class overrides
-  std::function<std::unique_ptr<Component>()> create;
-  std::vector<FieldDescription> fields;
+  std::function<std::unique_ptr<Component>()> create;  // a new component of the class
+  std::vector<FieldDescription> fields;      // in the order registered
   std::vector<CommandDescription> commands;
   std::vector<RoutineDescription> routines;
 
+  // The field, command or routine of that name, or null.
   const FieldDescription* field(std::string_view n) const {
     for (auto& f : fields) if (f.name == n) return &f;
     return nullptr;
@@ -188,10 +196,11 @@ constexpr FieldKind argumentKind() {
 
 }  // namespace detail
 
+// Describes class T field by field; each call returns the builder.
 template <class T>
 class ClassBuilder {
  public:
-  explicit ClassBuilder(ClassDescription& d) : d_(d) {}
+  explicit ClassBuilder(ClassDescription& d) : d_(d) {}  // fills `d`
 
   // `member` may belong to T or to one of its bases.
   template <class M, class Owner>
@@ -224,6 +233,7 @@ class ClassBuilder {
     return *this;
   }
 
+  // A public command without an argument.
   template <class Owner>
     requires std::is_base_of_v<Owner, T>
   ClassBuilder& command(std::string name, void (Owner::*method)()) {
@@ -232,6 +242,7 @@ class ClassBuilder {
     return *this;
   }
 
+  // A public command with one argument.
   template <class A, class Owner>
     requires std::is_base_of_v<Owner, T>
   ClassBuilder& command(std::string name, void (Owner::*method)(A)) {
@@ -279,6 +290,7 @@ class ClassBuilder {
     return *this;
   }
 
+  // A routine that Routines::start can start by name.
   template <class Owner>
     requires std::is_base_of_v<Owner, T>
   ClassBuilder& routine(std::string name, ResumableRoutine (Owner::*method)()) {
@@ -290,6 +302,7 @@ class ClassBuilder {
   ClassDescription& d_;
 };
 
+// Every class scene data can name, by name.
 class ScriptRegistry {
  public:
   // Registers class T under `name`; a second registration of a name replaces the first.
@@ -305,6 +318,7 @@ class ScriptRegistry {
     return ClassBuilder<T>(d);
   }
 
+  // The class registered under `name`, or null.
   const ClassDescription* find(std::string_view name) const {
     auto it = classes_.find(std::string(name));
     return it == classes_.end() ? nullptr : &it->second;

@@ -13,8 +13,8 @@ namespace host {
 // object's scale); `image` is a file for the play window.
 class Sprite : public Asset {
  public:
-  virtual Vec2 size() const = 0;
-  virtual const std::string& image() const = 0;
+  virtual Vec2 size() const = 0;                 // world units
+  virtual const std::string& image() const = 0;  // the picture's file
 };
 
 // Named 4-vector properties a shader reads. A property never set reads as
@@ -22,9 +22,10 @@ class Sprite : public Asset {
 class Material : public Asset {
  public:
   virtual Vec4 getVector(std::string_view property) const = 0;
-  virtual void setVector(std::string_view property, Vec4 value) = 0;
+  virtual void setVector(std::string_view property, Vec4 value) = 0;  // adds the property if new
 };
 
+// The member of the project's `assets` each kind lives under.
 template <>
 struct AssetKind<Sprite> {
   static constexpr const char* member = "sprites";
@@ -36,6 +37,7 @@ struct AssetKind<Material> {
 
 class MeshRenderer;
 
+// Material copies of renderers.
 class Rendering {
  public:
   virtual ~Rendering() = default;
@@ -52,7 +54,7 @@ class Renderer : public Component {
  public:
   // Whether some camera drew it in the last rendering pass (the previous frame).
   bool visible() const { return visible_; }
-  void setVisibleFlag(bool v) { visible_ = v; }  // set by the engine
+  void setVisibleFlag(EngineKey, bool v) { visible_ = v; }  // set by the engine's rendering pass
 
  private:
   bool visible_ = false;
@@ -67,7 +69,7 @@ enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 class MeshRenderer : public Renderer {
  public:
   Ref<Material> sharedMaterial;  // scene field `material`
-  PrimitiveType mesh = PrimitiveType::Cube;
+  PrimitiveType mesh = PrimitiveType::Cube;  // the shape it draws
   // The renderer's own copy of `sharedMaterial` (see Rendering::ownMaterial).
   Ref<Material> material() { return host().rendering->ownMaterial(*this); }
 };
@@ -75,7 +77,7 @@ class MeshRenderer : public Renderer {
 // A sprite drawn in its object's plane; no sprite draws nothing.
 class SpriteRenderer : public Renderer {
  public:
-  Ref<Sprite> sprite;
+  Ref<Sprite> sprite;  // the picture it draws
   Vec4 color{1, 1, 1, 1};  // tints the image; the colour of the flat quad without one
 };
 

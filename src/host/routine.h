@@ -17,13 +17,16 @@
 
 namespace host {
 
+// What a routine waits for at its current suspension.
 enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, Routine };
 
+// A routine: a coroutine that returns this type, run by Routines::start.
 class ResumableRoutine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = std::coroutine_handle<promise_type>;  // the coroutine itself
 
+  // The coroutine's state: what it waits for. The compiler uses it; scripts do not.
   struct promise_type {
     WaitKind wait = WaitKind::None;
     float seconds = 0.0f;
@@ -37,7 +40,8 @@ class ResumableRoutine {
     void unhandled_exception() { error = std::current_exception(); }
   };
 
-  ResumableRoutine() = default;
+  ResumableRoutine() = default;  // empty: no coroutine
+  // Moves the coroutine; routines are never copied.
   ResumableRoutine(ResumableRoutine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
   ResumableRoutine& operator=(ResumableRoutine&& o) noexcept {
     if (this != &o) {
@@ -48,9 +52,9 @@ class ResumableRoutine {
   }
   ResumableRoutine(const ResumableRoutine&) = delete;
   ResumableRoutine& operator=(const ResumableRoutine&) = delete;
-  ~ResumableRoutine() { reset(); }
+  ~ResumableRoutine() { reset(); }  // destroys a coroutine not handed over
 
-  bool empty() const { return !handle_; }
+  bool empty() const { return !handle_; }  // holds no coroutine
   // Hands the coroutine to its new owner (the engine's scheduler).
   Handle release() { return std::exchange(handle_, {}); }
 

@@ -10,10 +10,11 @@ namespace host {
 
 // The state a save keeps of the player.
 struct PlayerRecord {
-  int32_t level = 0;
+  int32_t level = 0;       // the level reached
   Vec3 position{0, 0, 0};  // world position x, y, z
 };
 
+// What reading a save file found.
 struct PlayerReadResult {
   enum class Kind {
     Player,      // the file holds a player record
@@ -21,18 +22,20 @@ struct PlayerReadResult {
     Unreadable,  // cannot be read as the format; `reason` says why
   };
   Kind kind = Kind::Unreadable;
-  PlayerRecord record;
-  std::string reason;
+  PlayerRecord record;  // for Player
+  std::string reason;   // for Unreadable
 };
 
+// Save files of player records.
 class SaveFiles {
  public:
   virtual ~SaveFiles() = default;
-  virtual bool exists(const std::string& path) const = 0;
+  virtual bool exists(const std::string& path) const = 0;  // a file is there
   // Replaces the file as a whole: the new file is complete on disk before it
   // takes the old one's place. Returns empty on success, else why it failed
   // (the old file is then untouched).
   virtual std::string writePlayer(const std::string& path, const PlayerRecord& record) = 0;
+  // Reads the file's record, or says why it holds none.
   virtual PlayerReadResult readPlayer(const std::string& path) const = 0;
 };
 

@@ -2,7 +2,7 @@
 // read as visible, and the renderers' own material copies.
 #include "support/world_fixture.h"
 
-#include "host/collider.h"
+#include "host/camera.h"
 #include "host/rendering.h"
 
 namespace enginetest {

@@ -1,5 +1,6 @@
 #include "engine/assets/assets.h"
 
+#include "engine/core/engine_access.h"
 #include "engine/project/json_numbers.h"
 
 namespace engine {
@@ -8,7 +9,7 @@ namespace {
 
 template <class T>
 void bind(T& asset, SlotPool& slots) {
-  asset.bindSlot(slots.acquire(static_cast<host::Referable*>(&asset)));
+  asset.bindSlot(EngineAccess::key(), slots.acquire(static_cast<host::Referable*>(&asset)));
 }
 
 // The members of `assets.<member>` when it is an object by name.

@@ -1,8 +1,12 @@
 #include "engine/core/engine_components.h"
 
 #include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine_access.h"
 #include "engine/kits/character/character_kit.h"
 #include "engine/kits/circular_timer/circular_timer_kit.h"
+#include "engine/ui/ui_components.h"
+#include "host/camera.h"
 #include "host/collider.h"
 #include "host/audio.h"
 #include "host/particles.h"
@@ -30,7 +34,7 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("mass", &host::RigidBody::mass)
       .field("useGravity", &host::RigidBody::useGravity)
       .field("isKinematic", &host::RigidBody::isKinematic)
-      .field("velocity", host::RigidBody::velocityMember());
+      .field("velocity", host::RigidBody::velocityMember(EngineAccess::key()));
   registry.add<host::Camera>("Camera", false)
       .field("orthographicSize", &host::Camera::orthographicSize)
       .field("orthographic", &host::Camera::orthographic)
@@ -92,7 +96,7 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("fontSize", &host::Text::fontSize);
   registry.add<host::Image>("Image", false).field("color", &host::Image::color);
   registry.add<host::Canvas>("Canvas", false);
-  registry.add<host::RectTransform>("RectTransform", false)
+  registry.add<EngineRectTransform>("RectTransform", false)
       .field("anchorMin", &host::RectTransform::anchorMin)
       .field("anchorMax", &host::RectTransform::anchorMax)
       .field("pivot", &host::RectTransform::pivot)
@@ -101,15 +105,15 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
   registry.add<host::Button>("Button", false)
       .binding("onClick", &host::Button::onClick, std::nullopt)
       .field("interactable", &host::Button::interactable);
-  registry.add<host::Slider>("Slider", false)
+  registry.add<EngineSlider>("Slider", false)
       .field("minValue", &host::Slider::minValue)
       .field("maxValue", &host::Slider::maxValue)
       .field("value", &host::Slider::value)
       .binding("onValueChanged", &host::Slider::onValueChanged, host::FieldKind::Float);
-  registry.add<host::Scrollbar>("Scrollbar", false)
+  registry.add<EngineScrollbar>("Scrollbar", false)
       .field("value", &host::Scrollbar::value)
       .binding("onValueChanged", &host::Scrollbar::onValueChanged, host::FieldKind::Float);
-  registry.add<host::AudioSource>("AudioSource", false)
+  registry.add<EngineAudioSource>("AudioSource", false)
       .field("volume", &host::AudioSource::volume)
       .field("mixer", &host::AudioSource::mixer)
       .field("mixerParameter", &host::AudioSource::mixerParameter);

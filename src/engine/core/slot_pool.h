@@ -23,7 +23,9 @@ class SlotPool {
     return s;
   }
   // Every Ref to the slot's target compares equal to an empty Ref from now on.
-  void release(host::Slot* s) {
+  // Targets hand out their slot read-only; the pool owns it and may write it.
+  void release(const host::Slot* slot) {
+    auto* s = const_cast<host::Slot*>(slot);
     s->target = nullptr;
     ++s->generation;
     free_.push_back(s);

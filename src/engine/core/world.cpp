@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/engine_access.h"
 #include "engine/project/loader.h"
+#include "host/camera.h"
 #include "host/collider.h"
 #include "host/particles.h"
 
@@ -158,7 +160,7 @@ void World::runFirstFrames() {
       pending[kept++] = script;
       continue;
     }
-    script->setFrameState(static_cast<uint8_t>(state | kStarted));
+    script->setFrameState(EngineAccess::key(), static_cast<uint8_t>(state | kStarted));
     if (!(state & kHasFirstFrame)) continue;
     try {
       script->onFirstFrame();
@@ -244,7 +246,7 @@ std::vector<EngineObject*> World::roots() const {
 EngineObject& World::newObject(EngineObject* parent) {
   auto owned = std::make_unique<EngineObject>(*this);
   EngineObject& o = *owned;
-  o.bindSlot(slots_.acquire(static_cast<host::Referable*>(&o)));
+  o.bindSlot(EngineAccess::key(), slots_.acquire(static_cast<host::Referable*>(&o)));
   objects_.emplace(&o, std::move(owned));
   if (parent) {
     o.attachTo(parent);
@@ -263,10 +265,10 @@ ComponentRecord& World::addComponent(EngineObject& object, const host::ClassDesc
   r->collider = dynamic_cast<host::Collider*>(r->component.get());
   r->body = dynamic_cast<host::RigidBody*>(r->component.get());
   if (r->collider || r->body) r->physics = std::make_unique<PhysicsRecord>();
-  if (r->script) r->script->setFrameState(cls.moments & host::momentBit(host::Moment::FirstFrame) ? kHasFirstFrame : 0);
+  if (r->script) r->script->setFrameState(EngineAccess::key(), cls.moments & host::momentBit(host::Moment::FirstFrame) ? kHasFirstFrame : 0);
   r->id = nextComponentId_++;
-  r->component->attach(object, host_, cls.name);
-  r->component->bindSlot(slots_.acquire(static_cast<host::Referable*>(r->component.get())));
+  r->component->attach(EngineAccess::key(), object, host_, cls.name);
+  r->component->bindSlot(EngineAccess::key(), slots_.acquire(static_cast<host::Referable*>(r->component.get())));
   ComponentRecord& ref = *r;
   if (ref.collider) collidersById_.emplace(ref.id, &ref);
   object.addRecord(std::move(r));
@@ -357,7 +359,7 @@ void World::setLive(ComponentRecord& r, bool live) {
     live ? particles->play() : particles->stop();
   if (!r.script) return;
   const uint8_t state = r.script->frameState();
-  r.script->setFrameState(static_cast<uint8_t>(live ? state | kLive : state & ~kLive));
+  r.script->setFrameState(EngineAccess::key(), static_cast<uint8_t>(live ? state | kLive : state & ~kLive));
   if (live)
     call(r, "onEnable", [](host::SceneScript& s) { s.onEnable(); });
   else
@@ -374,7 +376,7 @@ ComponentRecord* World::recordOf(host::Component& component) const {
 void World::setEnabled(host::Component& component, bool enabled) {
   ComponentRecord* r = recordOf(component);
   if (!r || component.enabled() == enabled) return;
-  component.setEnabledFlag(enabled);
+  component.setEnabledFlag(EngineAccess::key(), enabled);
   markPhysicsDirty();
   const bool shouldLive = enabled && component.object().activeInHierarchy() && r->created;
   if (shouldLive != r->live) setLive(*r, shouldLive);
@@ -580,7 +582,7 @@ host::Ref<host::SceneObject> World::copy(const host::SceneObject& original, host
     map[&from] = &to;
     for (auto& r : from.records()) {
       ComponentRecord& copyRecord = addComponent(to, *r->cls);
-      copyRecord.component->setEnabledFlag(r->component->enabled());
+      copyRecord.component->setEnabledFlag(EngineAccess::key(), r->component->enabled());
       map[r->component.get()] = copyRecord.component.get();
       pairs.emplace_back(r.get(), &copyRecord);
     }

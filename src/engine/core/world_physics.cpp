@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/engine_access.h"
 #include "engine/physics/layer_matrix.h"
 #include "engine/core/world.h"
 #include "host/collider.h"
@@ -149,7 +150,7 @@ void World::stepBodies() {
     if (!in.kinematic) {
       if (isFinite(in.position) && isFinite(in.velocity)) {
         o.setPosition(in.position);
-        body.assignVelocity(in.velocity);
+        body.assignVelocity(EngineAccess::key(), in.velocity);
       }
     }
     bodyRecords_[i]->physics->stepSeen = physicsSteps_;
@@ -302,7 +303,7 @@ void World::PhysicsService::setVelocity(host::RigidBody& body, host::Vec3 veloci
                                    pathOf(static_cast<const EngineObject&>(body.object()))));
     return;
   }
-  body.assignVelocity(velocity);
+  body.assignVelocity(EngineAccess::key(), velocity);
 }
 
 void World::PhysicsService::drawRay(host::Vec3 origin, host::Vec3 direction, host::Vec4 color) {

@@ -7,6 +7,7 @@
 #include "engine/ad_network/simulated_ad_network.h"
 #include "engine/draw/png_file.h"
 #include "engine/core/world.h"
+#include "host/camera.h"
 #include "host/collider.h"
 #include "host/ui.h"
 

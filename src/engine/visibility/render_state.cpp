@@ -5,7 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "host/collider.h"
+#include "engine/core/engine_access.h"
+#include "host/camera.h"
 
 namespace engine {
 
@@ -62,7 +63,7 @@ host::Ref<host::Material> RenderState::ownMaterial(host::MeshRenderer& renderer)
   }
   Copy copy{std::make_unique<EngineMaterial>(source + " copy", std::move(vectors)), host::Ref<host::Renderer>(&renderer),
             source};
-  copy.material->bindSlot(slots_.acquire(static_cast<host::Referable*>(copy.material.get())));
+  copy.material->bindSlot(EngineAccess::key(), slots_.acquire(static_cast<host::Referable*>(copy.material.get())));
   copies_.push_back(std::move(copy));
   return host::Ref<host::Material>(copies_.back().material.get());
 }
@@ -99,7 +100,7 @@ void RenderState::collect() {
 void RenderState::draw(const std::vector<host::Camera*>& cameras, const std::vector<host::Renderer*>& renderers,
                        host::Vec2 screenSize) {
   for (auto& r : lastVisible_)
-    if (r) r->setVisibleFlag(false);
+    if (r) r->setVisibleFlag(EngineAccess::key(), false);
   lastVisible_.clear();
   views_.clear();
   if (cameras.empty()) return;
@@ -136,7 +137,7 @@ void RenderState::draw(const std::vector<host::Camera*>& cameras, const std::vec
       if (!sees(*camera, Box{centre - reach, centre + reach}, aspect)) continue;
       view.drawn.emplace_back(o.renderer);
       if (!o.renderer->visible()) {
-        o.renderer->setVisibleFlag(true);
+        o.renderer->setVisibleFlag(EngineAccess::key(), true);
         lastVisible_.emplace_back(o.renderer);
       }
     }

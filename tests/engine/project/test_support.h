@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_access.h"
 #include "engine/project/scene_desc.h"
+#include "host/camera.h"
 #include "host/collider.h"
 #include "host/physics.h"
 #include "host/registry.h"
@@ -94,7 +96,7 @@ inline void registerTestClasses(host::ScriptRegistry& r) {
       .field("isTrigger", member<BoxCollider>(&BoxCollider::isTrigger));
   r.add<host::RigidBody>("RigidBody", false)
       .field("mass", &host::RigidBody::mass)
-      .field("velocity", host::RigidBody::velocityMember());
+      .field("velocity", host::RigidBody::velocityMember(engine::EngineAccess::key()));
   r.add<SphereCollider>("SphereCollider", false)
       .field("center", member<SphereCollider>(&SphereCollider::center))
       .field("radius", &SphereCollider::radius)
@@ -193,7 +195,7 @@ class FakeObject final : public host::SceneObject, public host::Transform {
  public:
   explicit FakeObject(std::string name) : name_(std::move(name)) {
     slot_.target = this;
-    bindSlot(&slot_);
+    bindSlot(engine::EngineAccess::key(), &slot_);
   }
 
   FakeObject& addChild(std::string name) {
@@ -203,8 +205,8 @@ class FakeObject final : public host::SceneObject, public host::Transform {
   host::Component& addComponent(std::unique_ptr<host::Component> c, std::string className) {
     host::Slot& slot = componentSlots_.emplace_back();
     slot.target = c.get();
-    c->bindSlot(&slot);
-    c->attach(*this, host_, std::move(className));
+    c->bindSlot(engine::EngineAccess::key(), &slot);
+    c->attach(engine::EngineAccess::key(), *this, host_, std::move(className));
     componentList_.push_back(c.get());
     owned_.push_back(std::move(c));
     return *owned_.back();

@@ -1,17 +1,17 @@
-#include "host/audio.h"
+#include "engine/audio/audio_source.h"
 
 #include <algorithm>
 
-namespace host {
+namespace engine {
 
-void AudioSource::playOneShot(const Ref<AudioClip>& clip, float volumeScale) {
+void EngineAudioSource::playOneShot(const host::Ref<host::AudioClip>& clip, float volumeScale) {
   if (!clip) return;
   played.push_back(clip->name());
-  AudioOutput* out = host().audio;
+  host::AudioOutput* out = host().audio;
   if (!out) return;
   float level = 1.0f;
   if (mixer && !mixerParameter.empty() && !mixer->getFloat(mixerParameter, level)) level = 1.0f;
   out->play(*clip, std::max(0.0f, volume * volumeScale * std::clamp(level, 0.0f, 1.0f)));
 }
 
-}  // namespace host
+}  // namespace engine
