@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/project/json_document.h"
 #include "engine/project/scene_desc.h"
 #include "host/registry.h"
 
@@ -17,6 +18,9 @@ namespace engine::files {
 // empty path so positions stay scene indices.
 ProjectDesc readProjectFile(const std::filesystem::path& projectFile, const host::ScriptRegistry& registry,
                             std::vector<Diagnostic>& problems);
+
+// Checks the asset kinds of a project's `assets`, all but `templates`.
+void readAssets(const Json& assets, JsonDocument* document, const Reporter& report);
 
 // The scene at `index`, fully checked.
 SceneDesc readSceneFile(const ProjectDesc& project, size_t index, const host::ScriptRegistry& registry,
