@@ -11,18 +11,31 @@ namespace engine::files {
 
 namespace {
 
-// Checks each asset kind of a project's `assets`; templates are read by the project reader.
+// The members of `assets` with a kind of their own; `templates` is left to the project reader.
+const std::set<std::string, std::less<>> kAssetKinds = {"templates", "mixers", "clips", "sprites",
+                                                        "materials", "curves", "animatorControllers"};
+
+template <class Desc>
+void sortByName(std::vector<Desc>& descs) {
+  std::sort(descs.begin(), descs.end(), [](const Desc& a, const Desc& b) { return a.name < b.name; });
+}
+
+// Checks each asset kind of a project's `assets` and describes it; every
+// named entry gets a description, so fields may name it whatever its faults.
 class AssetReader {
  public:
   AssetReader(JsonDocument* document, const Reporter& report) : document_(document), report_(report) {}
 
-  void read(const Json& assets) {
+  AssetDescs read(const Json& assets) {
     mixers(assets);
     clips(assets);
     sprites(assets);
     materials(assets);
     curves(assets);
     controllers(assets);
+    for (const auto& [key, v] : assets.items())
+      if (!kAssetKinds.count(key)) descs_.others[key] = nlohmann::json(v);
+    return std::move(descs_);
   }
 
  private:
@@ -34,6 +47,8 @@ class AssetReader {
     if (!mixers->is_object()) return report_.add("assets.mixers", "expects " + shape + ", found " + describeJson(*mixers));
     for (const auto& [name, m] : mixers->items()) {
       const std::string where = "assets.mixers." + name;
+      MixerDesc& mixer = descs_.mixers.emplace_back();
+      mixer.name = name;
       const auto params = m.is_object() ? m.find("parameters") : m.end();
       if (!m.is_object() || m.size() != 1 || params == m.end() || !params->is_object()) {
         report_.add(where, "expects {\"parameters\": {PARAMETER: NUMBER}}, found " + describeJson(m));
@@ -41,9 +56,11 @@ class AssetReader {
       }
       for (const auto& [p, value] : params->items()) {
         float f = 0;
-        if (!readFloat(value, f)) report_.add(where + ".parameters." + p, "expects a number, found " + describeJson(value));
+        if (readFloat(value, f)) mixer.parameters[p] = f;
+        else report_.add(where + ".parameters." + p, "expects a number, found " + describeJson(value));
       }
     }
+    sortByName(descs_.mixers);
   }
 
   // `clips`: [NAME or {"name": NAME, "file": WAV}, ...].
@@ -57,6 +74,7 @@ class AssetReader {
     for (size_t i = 0; i < clips->size(); ++i) {
       const Json& c = (*clips)[i];
       const std::string where = "assets.clips[" + std::to_string(i) + "]";
+      if (c.is_string()) descs_.clips.push_back(ClipDesc{c.get<std::string>(), {}});
       if (c.is_string() && !c.get<std::string>().empty()) continue;
       const auto text = [&](const char* member) {
         auto m = c.find(member);
@@ -67,22 +85,32 @@ class AssetReader {
         continue;
       }
       onlyMembers(c, {"name", "file"}, where);
+      if (const auto name = c.find("name"); name != c.end() && name->is_string()) {
+        const auto file = c.find("file");
+        descs_.clips.push_back(
+            ClipDesc{name->get<std::string>(), file != c.end() && file->is_string() ? file->get<std::string>() : ""});
+      }
       if (!text("name")) report_.add(where + ".name", "expects a non-empty clip name");
       if (c.contains("file") && !text("file")) report_.add(where + ".file", "expects a WAV file path (a non-empty string)");
     }
   }
 
   // Each entry of the named-asset map `assets.<member>`, given to `entry`
-  // with its place; the map itself must be an object.
-  template <class F>
-  void eachNamed(const Json& assets, const char* member, const std::string& shape, F&& entry) {
+  // with its place and a new description in `descs`; the map itself must be an object.
+  template <class Desc, class F>
+  void eachNamed(const Json& assets, const char* member, const std::string& shape, std::vector<Desc>& descs, F&& entry) {
     const auto found = assets.find(member);
     if (found == assets.end()) return;
     const std::string where = std::string("assets.") + member;
     if (!found->is_object()) return report_.add(where, "expects " + shape + ", found " + describeJson(*found));
     for (const auto& name : takeDuplicates(*found))
       report_.add(where + "." + name, fmt::format("`{}` is defined more than once", name));
-    for (const auto& [name, value] : found->items()) entry(where + "." + name, value);
+    for (const auto& [name, value] : found->items()) {
+      Desc& desc = descs.emplace_back();
+      desc.name = name;
+      entry(where + "." + name, value, desc);
+    }
+    sortByName(descs);
   }
 
   // Reports every member of `object` that is not in `allowed`.
@@ -94,26 +122,30 @@ class AssetReader {
 
   // `sprites`: {NAME: {"size": [W, H], "image": PATH}}, both optional.
   void sprites(const Json& assets) {
-    eachNamed(assets, "sprites", R"(an object {NAME: {"size": [W, H], "image": PATH}})",
-              [&](const std::string& where, const Json& sprite) {
+    eachNamed(assets, "sprites", R"(an object {NAME: {"size": [W, H], "image": PATH}})", descs_.sprites,
+              [&](const std::string& where, const Json& sprite, SpriteDesc& desc) {
                 if (!sprite.is_object())
                   return report_.add(where, R"(expects {"size": [W, H], "image": PATH}, found )" + describeJson(sprite));
                 onlyMembers(sprite, {"size", "image"}, where);
                 if (auto size = sprite.find("size"); size != sprite.end()) {
                   host::Vec2 s{0, 0};
-                  if (!readVector<2>(*size, s) || s.x < 0 || s.y < 0)
+                  if (readVector<2>(*size, s) && s.x >= 0 && s.y >= 0)
+                    desc.size = s;
+                  else
                     report_.add(where + ".size", "expects [W, H] in world units, neither below 0, found " +
                                                      describeJson(*size));
                 }
-                if (auto image = sprite.find("image"); image != sprite.end() && !image->is_string())
-                  report_.add(where + ".image", "expects an image file path (a string), found " + describeJson(*image));
+                if (auto image = sprite.find("image"); image != sprite.end()) {
+                  if (image->is_string()) desc.image = image->get<std::string>();
+                  else report_.add(where + ".image", "expects an image file path (a string), found " + describeJson(*image));
+                }
               });
   }
 
   // `materials`: {NAME: {"vectors": {PROPERTY: [X, Y, Z, W]}}}.
   void materials(const Json& assets) {
-    eachNamed(assets, "materials", R"(an object {NAME: {"vectors": {PROPERTY: [X, Y, Z, W]}}})",
-              [&](const std::string& where, const Json& material) {
+    eachNamed(assets, "materials", R"(an object {NAME: {"vectors": {PROPERTY: [X, Y, Z, W]}}})", descs_.materials,
+              [&](const std::string& where, const Json& material, MaterialDesc& desc) {
                 if (!material.is_object())
                   return report_.add(where, R"(expects {"vectors": {PROPERTY: [X, Y, Z, W]}}, found )" +
                                                 describeJson(material));
@@ -124,16 +156,16 @@ class AssetReader {
                   return report_.add(where + ".vectors", "expects {PROPERTY: [X, Y, Z, W]}, found " + describeJson(*vectors));
                 for (const auto& [property, value] : vectors->items()) {
                   host::Vec4 v{0, 0, 0, 0};
-                  if (!readVector<4>(value, v))
-                    report_.add(where + ".vectors." + property, "expects an array of 4 numbers, found " + describeJson(value));
+                  if (readVector<4>(value, v)) desc.vectors[property] = v;
+                  else report_.add(where + ".vectors." + property, "expects an array of 4 numbers, found " + describeJson(value));
                 }
               });
   }
 
   // `curves`: {NAME: {"keys": [[TIME, VALUE], or [TIME, VALUE, IN, OUT], ...]}}, times increasing.
   void curves(const Json& assets) {
-    eachNamed(assets, "curves", R"(an object {NAME: {"keys": [[TIME, VALUE], ...]}})",
-              [&](const std::string& where, const Json& curve) {
+    eachNamed(assets, "curves", R"(an object {NAME: {"keys": [[TIME, VALUE], ...]}})", descs_.curves,
+              [&](const std::string& where, const Json& curve, CurveDesc& desc) {
                 const auto keys = curve.is_object() ? curve.find("keys") : curve.end();
                 if (!curve.is_object() || keys == curve.end())
                   return report_.add(where, R"(expects {"keys": [[TIME, VALUE], ...]}, found )" + describeJson(curve));
@@ -154,6 +186,11 @@ class AssetReader {
                   if (last && v[0] <= *last)
                     report_.add(at, fmt::format("key times must increase: {} follows {}", v[0], *last));
                   last = v[0];
+                  CurveKey& out = desc.keys.emplace_back(CurveKey{v[0], v[1], std::nullopt, std::nullopt});
+                  if (key.size() == 4) {
+                    out.inTangent = v[2];
+                    out.outTangent = v[3];
+                  }
                 }
               });
   }
@@ -162,7 +199,7 @@ class AssetReader {
   void controllers(const Json& assets) {
     eachNamed(
         assets, "animatorControllers", R"(an object {NAME: {"states": [STATE, ...], "parameters": {NAME: NUMBER or BOOL}}})",
-        [&](const std::string& where, const Json& controller) {
+        descs_.controllers, [&](const std::string& where, const Json& controller, ControllerDesc& desc) {
           if (!controller.is_object())
             return report_.add(where, R"(expects {"states": [STATE, ...], "parameters": {NAME: NUMBER or BOOL}}, found )" +
                                           describeJson(controller));
@@ -179,6 +216,8 @@ class AssetReader {
                   report_.add(at, "expects a state name (a non-empty string), found " + describeJson(state));
                 else if (!seen.insert(state.get<std::string>()).second)
                   report_.add(at, fmt::format("state `{}` is listed more than once", state.get<std::string>()));
+                else
+                  desc.states.push_back(state.get<std::string>());
               }
             }
           }
@@ -187,7 +226,9 @@ class AssetReader {
               return report_.add(where + ".parameters", "expects {NAME: NUMBER or BOOL}, found " + describeJson(*parameters));
             for (const auto& [name, start] : parameters->items()) {
               float f = 0;
-              if (!start.is_boolean() && !readFloat(start, f))
+              if (start.is_boolean()) desc.parameters[name] = start.get<bool>();
+              else if (readFloat(start, f)) desc.parameters[name] = f;
+              else
                 report_.add(where + ".parameters." + name,
                             "expects a number (a float parameter's start value) or a bool (a bool parameter's), found " +
                                 describeJson(start));
@@ -203,12 +244,13 @@ class AssetReader {
 
   JsonDocument* document_;
   const Reporter& report_;
+  AssetDescs descs_;
 };
 
 }  // namespace
 
-void readAssets(const Json& assets, JsonDocument* document, const Reporter& report) {
-  AssetReader(document, report).read(assets);
+AssetDescs readAssets(const Json& assets, JsonDocument* document, const Reporter& report) {
+  return AssetReader(document, report).read(assets);
 }
 
 }  // namespace engine::files

@@ -14,7 +14,7 @@ namespace {
 const std::vector<std::string> kProjectMembers = {"name",    "scenes", "qualityLevels", "fixedTimestep", "gravity",
                                                   "dataDir", "assets", "screen",        "ads", "ignoreLayerCollisions"};
 
-ObjectDesc readTemplate(const Json& object, const std::set<std::string>& templateNames, const nlohmann::json& assets,
+ObjectDesc readTemplate(const Json& object, const std::set<std::string>& templateNames, const AssetDescs& assets,
                         const host::ScriptRegistry& registry, JsonDocument* document, const Reporter& report) {
   CheckContext context{registry, templateNames, {outlineOf(object)}, true, document};
   context.assets = &assets;
@@ -111,8 +111,7 @@ class ProjectReader {
   }
 
   void assets(const Json& assets) {
-    project_.assets = nlohmann::json(assets);
-    readAssets(assets, document_.get(), report_);
+    project_.assets = readAssets(assets, document_.get(), report_);
     const auto templates = assets.find("templates");
     if (templates == assets.end()) return;
     if (!templates->is_object()) {

@@ -19,8 +19,9 @@ namespace engine::files {
 ProjectDesc readProjectFile(const std::filesystem::path& projectFile, const host::ScriptRegistry& registry,
                             std::vector<Diagnostic>& problems);
 
-// Checks the asset kinds of a project's `assets`, all but `templates`.
-void readAssets(const Json& assets, JsonDocument* document, const Reporter& report);
+// Checks and describes the asset kinds of a project's `assets`, all but
+// `templates`; `document` (for repeated members) may be null.
+AssetDescs readAssets(const Json& assets, JsonDocument* document, const Reporter& report);
 
 // The scene at `index`, fully checked.
 SceneDesc readSceneFile(const ProjectDesc& project, size_t index, const host::ScriptRegistry& registry,
