@@ -2,24 +2,28 @@
 // The set-up the engine benchmarks share: a started world of one scene, with
 // the store in memory.
 #include <memory>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/project/loader.h"
 #include "memory_store.h"
 
 namespace bench {
 
 inline std::unique_ptr<engine::World> startWorld(engine::SceneDesc scene, const host::ScriptRegistry& registry,
                                                  MemoryStore& prefs, engine::GameLog& log, float fixedStep,
-                                                 nlohmann::json assets = {}) {
+                                                 const nlohmann::json& assets = nlohmann::json::object()) {
+  auto read = engine::parseAssetDescriptions(assets, "bench assets");
+  if (!read.ok()) throw std::invalid_argument(read.problems.front().formatted());
   engine::WorldOptions options;
   options.project.name = "bench";
   options.project.fixedTimestep = fixedStep;
   options.project.sceneNames = {scene.name};
   options.project.scenes.resize(1);
-  options.project.assets = std::move(assets);
+  options.project.assets = std::move(*read.value);
   options.scenes.push_back(std::move(scene));
   options.registry = &registry;
   options.prefs = &prefs;

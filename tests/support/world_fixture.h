@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/project/loader.h"
 #include "support/test_scripts.h"
 
 namespace enginetest {
@@ -77,7 +78,7 @@ class WorldFixture : public ::testing::Test {
     for (auto& s : scenes) o.project.sceneNames.push_back(s.name);
     o.project.scenes.resize(scenes.size());
     o.project.templates = templates;
-    o.project.assets = assets;
+    o.project.assets = assetDescs(assets);
     o.saveFiles = saveFiles;
     o.dataDir = dataDir;
     o.scenes = std::move(scenes);
@@ -89,6 +90,12 @@ class WorldFixture : public ::testing::Test {
     configure(o);
     world = std::make_unique<engine::World>(std::move(o));
     world->start(first);
+  }
+  // `assets` as the project reader describes it; a problem in it fails the test.
+  static engine::AssetDescs assetDescs(const nlohmann::json& assets) {
+    auto read = engine::parseAssetDescriptions(assets, "test assets");
+    for (const auto& p : read.problems) ADD_FAILURE() << p.formatted();
+    return read.ok() ? std::move(*read.value) : engine::AssetDescs{};
   }
   // A subclass adds services to the world here (an ad network, say).
   virtual void configure(engine::WorldOptions&) {}

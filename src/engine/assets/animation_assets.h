@@ -1,11 +1,10 @@
 #pragma once
 // Animation assets of the project: curves and animator controllers.
 #include <map>
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "engine/project/asset_descs.h"
 #include "host/animation.h"
 
 namespace engine {
@@ -15,10 +14,7 @@ namespace engine {
 // (a tangent left out counts as the segment's straight slope).
 class EngineCurve final : public host::AnimationCurve {
  public:
-  struct Key {
-    float time = 0, value = 0;
-    std::optional<float> inTangent, outTangent;
-  };
+  using Key = CurveKey;
   EngineCurve(std::string name, std::vector<Key> keys) : name_(std::move(name)), keys_(std::move(keys)) {}
   const std::string& name() const override { return name_; }
   float evaluate(float time) const override;
@@ -30,7 +26,7 @@ class EngineCurve final : public host::AnimationCurve {
 
 class EngineController final : public host::AnimatorController {
  public:
-  using Parameter = std::variant<float, bool>;
+  using Parameter = ControllerDesc::Parameter;
   EngineController(std::string name, std::vector<std::string> states, std::map<std::string, Parameter, std::less<>> parameters)
       : name_(std::move(name)), states_(std::move(states)), parameters_(std::move(parameters)) {}
   const std::string& name() const override { return name_; }

@@ -5,10 +5,9 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets/animation_assets.h"
 #include "engine/core/slot_pool.h"
+#include "engine/project/asset_descs.h"
 #include "host/audio.h"
 #include "host/rendering.h"
 
@@ -82,8 +81,8 @@ class EngineMaterial final : public host::Material {
 
 class ProjectAssets {
  public:
-  // `assets` is the project's checked `assets` member.
-  ProjectAssets(const nlohmann::json& assets, SlotPool& slots);
+  // Builds every asset `assets` describes.
+  ProjectAssets(const AssetDescs& assets, SlotPool& slots);
   // The asset under `assets.<member>` with this name, or empty.
   host::Ref<host::Referable> find(std::string_view member, std::string_view name) const;
   EngineMixer* mixer(std::string_view name) const;

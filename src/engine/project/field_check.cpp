@@ -130,16 +130,8 @@ class ValueCheck {
           return;
         }
         const auto name = v.get<std::string>();
-        std::vector<std::string> known;
-        if (context_.assets && context_.assets->contains(type.assetMember)) {
-          // Mixers are an object by name; clips a list of names or of {"name": NAME, "file": WAV}.
-          const auto& kind = (*context_.assets)[type.assetMember];
-          for (const auto& [n, a] : kind.items()) {
-            if (!kind.is_array()) known.push_back(n);
-            else if (a.is_string()) known.push_back(a.get<std::string>());
-            else if (a.is_object() && a.contains("name") && a["name"].is_string()) known.push_back(a["name"].get<std::string>());
-          }
-        }
+        const std::vector<std::string> known =
+            context_.assets ? context_.assets->names(type.assetMember) : std::vector<std::string>{};
         if (std::find(known.begin(), known.end(), name) != known.end()) return;
         report_.add(where, fmt::format("{} names `{}`, which is not in the project's assets.{}{}", label, name,
                                        type.assetMember, suggestion(name, known)));

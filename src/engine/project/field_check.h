@@ -28,7 +28,7 @@ struct CheckContext {
   std::vector<ObjectOutline> roots;            // where reference paths start
   bool fromTemplateRoot;
   JsonDocument* document;  // for repeated members; may be null
-  const nlohmann::json* assets = nullptr;  // the project's `assets`, for Asset fields
+  const AssetDescs* assets = nullptr;      // the project's assets, for Asset fields
   OutlineIndex pathIndex;                  // over `roots`
 
   std::vector<std::string> takeDuplicates(const Json& object) const {

@@ -85,4 +85,17 @@ LoadResult<ObjectDesc> parseObjectDescription(const nlohmann::json& description,
   return result;
 }
 
+LoadResult<AssetDescs> parseAssetDescriptions(const nlohmann::json& assets, std::string_view file) {
+  LoadResult<AssetDescs> result;
+  const files::Json object(assets);
+  const files::Reporter report{std::string(file), &result.problems, {}};
+  if (!object.is_object()) {
+    report.add("assets", "`assets` must be an object, found " + files::describeJson(object));
+    return result;
+  }
+  AssetDescs descs = files::readAssets(object, nullptr, report);
+  if (result.problems.empty()) result.value = std::move(descs);
+  return result;
+}
+
 }  // namespace engine

@@ -52,6 +52,11 @@ std::vector<Diagnostic> checkProject(const std::filesystem::path& projectFile, c
 LoadResult<ObjectDesc> parseObjectDescription(const nlohmann::json& description, const ProjectDesc& project,
                                               const host::ScriptRegistry& registry, std::string_view file);
 
+// Reads an `assets` object written outside a project file (tests, tools)
+// with the project file's checks and places; `templates` is not read. `file`
+// names the source in diagnostics.
+LoadResult<AssetDescs> parseAssetDescriptions(const nlohmann::json& assets, std::string_view file);
+
 // Resolves an object path to a live object; an empty Ref when none.
 using ObjectResolver = std::function<host::Ref<host::SceneObject>(std::string_view path)>;
 // Resolves an asset by the member of `assets` it lives under and its name.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/project/json_document.h"
 #include "engine/project/scene_desc.h"
 #include "host/registry.h"
 
@@ -17,6 +18,10 @@ namespace engine::files {
 // empty path so positions stay scene indices.
 ProjectDesc readProjectFile(const std::filesystem::path& projectFile, const host::ScriptRegistry& registry,
                             std::vector<Diagnostic>& problems);
+
+// Checks and describes the asset kinds of a project's `assets`, all but
+// `templates`; `document` (for repeated members) may be null.
+AssetDescs readAssets(const Json& assets, JsonDocument* document, const Reporter& report);
 
 // The scene at `index`, fully checked.
 SceneDesc readSceneFile(const ProjectDesc& project, size_t index, const host::ScriptRegistry& registry,

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/project/asset_descs.h"
 #include "host/math.h"
 #include "host/registry.h"
 
@@ -62,7 +63,7 @@ struct ProjectDesc {
   std::vector<std::pair<int32_t, int32_t>> ignoredLayerPairs;
   std::optional<std::filesystem::path> dataDir;  // resolved relative to the project file
   std::map<std::string, ObjectDesc> templates;   // `assets.templates`
-  nlohmann::json assets;                          // the whole `assets` object (mixers, clips, ...)
+  AssetDescs assets;                              // `assets` but its templates: mixers, clips, ...
   host::Vec2 screenSize{1280, 720};               // `screen`: the canvas size in pixels
   std::optional<std::filesystem::path> adsConfig;  // `ads`: the advertising configuration file
 };

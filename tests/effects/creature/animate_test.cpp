@@ -1,4 +1,6 @@
 // The creature pose animator and the label changers of its buttons.
+#include <algorithm>
+
 #include "effects/creature/animate.h"
 #include "effects/creature/change_button_text.h"
 #include "effects/effects_fixture.h"
@@ -17,12 +19,16 @@ const char* const kCommands[] = {"StandButtonClicked", "AggressiveButtonClicked"
 class AnimateTest : public EffectsFixture {
  protected:
   void SetUp() override {
-    // Every transition state, and the buttons' alternatives, start with the creature's name.
+    // Every transition state, and the buttons' alternatives, start with the creature's name; each is listed once.
     nlohmann::json states = {"CreatureIdle"};
+    const auto add = [&](const char* name) {
+      const std::string state = std::string("Creature") + name;
+      if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+    };
     for (int c = 0; c < 6; ++c)
       for (int r = 0; r < 6; ++r)
-        if (const char* t = effects::Animate::Transition(c, r)) states.push_back(std::string("Creature") + t);
-    for (const char* alt : {"Roar", "Howl", "Stretch", "Stand", "Sit", "Lay", "Consume"}) states.push_back(std::string("Creature") + alt);
+        if (const char* t = effects::Animate::Transition(c, r)) add(t);
+    for (const char* alt : {"Roar", "Howl", "Stretch", "Stand", "Sit", "Lay", "Consume"}) add(alt);
     assets = {{"animatorControllers", {{"Creature", {{"states", states}, {"parameters", {{"Move", 0}}}}}}}};
     std::vector<engine::ObjectDesc> roots{object("Creature", {component("Animator", {{"controller", "Creature"}}), component("Animate")})};
     for (const char* b : kButtons) {

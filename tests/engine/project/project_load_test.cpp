@@ -55,7 +55,7 @@ TEST_F(ProjectLoad, FullProjectReadsEveryMember) {
   EXPECT_EQ(p.gravity, host::Vec3(0, -20, 0.5f));
   EXPECT_EQ(p.dataDir, dir.path("data"));
   EXPECT_EQ(p.screenSize, host::Vec2(16, 16384));  // the smallest and the largest side
-  EXPECT_EQ(p.assets["sounds"]["click"], "click.wav");
+  EXPECT_EQ(p.assets.others["sounds"]["click"], "click.wav");
 
   ASSERT_EQ(p.templates.size(), 2u);
   const auto& crate = p.templates.at("Crate");
