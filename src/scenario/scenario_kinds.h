@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/project/diagnostics.h"
 #include "engine/project/scene_desc.h"
 #include "engine/core/frame_state.h"
 #include "host/keys.h"
@@ -27,11 +28,13 @@ struct ScenarioOutcome;
 // Collects the problems found while reading a scenario file.
 class ScenarioReader {
  public:
-  explicit ScenarioReader(std::string file) : file_(std::move(file)) {}
+  explicit ScenarioReader(std::string file) : report_{std::move(file), &problems_, {}} {}
+  ScenarioReader(const ScenarioReader&) = delete;  // report_ points at problems_
+  ScenarioReader& operator=(const ScenarioReader&) = delete;
 
-  const std::string& file() const { return file_; }
+  const std::string& file() const { return report_.file; }
   std::vector<Diagnostic>& problems() { return problems_; }
-  void problem(const std::string& where, const std::string& what) { problems_.push_back({file_, where, what}); }
+  void problem(const std::string& where, const std::string& what) { report_.add(where, what); }
 
   // Reports every member of `obj` not in `allowed`.
   bool allowOnly(const nlohmann::json& obj, const std::string& where, std::initializer_list<std::string_view> allowed);
@@ -43,8 +46,8 @@ class ScenarioReader {
   void mapOf(const nlohmann::json& v, const std::string& at, bool (*ok)(const nlohmann::json&), const char* shape);
 
  private:
-  std::string file_;
   std::vector<Diagnostic> problems_;
+  files::Reporter report_;
 };
 
 // What steps and checks see while a scenario plays.

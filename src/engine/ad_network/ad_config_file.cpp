@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/project/diagnostics.h"
 #include "engine/project/json_document.h"
 #include "engine/io/input_file.h"
 
@@ -40,7 +41,7 @@ std::string describe(const json& v) {
 
 class ConfigReader {
  public:
-  explicit ConfigReader(std::string file) : file_(std::move(file)) {}
+  explicit ConfigReader(std::string file) : report_{std::move(file), &problems_, {}} {}
 
   AdConfigResult read(std::string_view text) {
     auto parsed = files::JsonDocument::read(text);
@@ -75,7 +76,7 @@ class ConfigReader {
   }
 
  private:
-  void problem(const std::string& where, std::string what) { problems_.push_back({file_, where, std::move(what)}); }
+  void problem(const std::string& where, std::string what) { report_.add(where, std::move(what)); }
 
   void allowOnly(const json& object, const std::string& where, std::initializer_list<const char*> allowed) {
     for (const auto& [key, value] : object.items()) {
@@ -206,9 +207,9 @@ class ConfigReader {
     out = {v["type"].get<std::string>(), v["amount"].get<double>()};
   }
 
-  std::string file_;
   AdSettings settings_;
   std::vector<Diagnostic> problems_;
+  files::Reporter report_;
 };
 
 }  // namespace

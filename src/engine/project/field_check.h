@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/project/diagnostics.h"
+#include "engine/project/field_kinds.h"
 #include "engine/project/json_document.h"
 #include "engine/project/object_outline.h"
 #include "host/registry.h"
@@ -46,7 +47,34 @@ struct CheckContext {
 void checkField(const host::ClassDescription& cls, const host::FieldDescription& field, const Json& value,
                 const std::string& where, CheckContext& context, const Reporter& report);
 
-// The JSON a field of this type takes, in words ("an array of 3 numbers").
-std::string expectedForm(const host::FieldType& type, host::FieldKind kind);
+// Checks JSON values against field types. The checks of single kinds are the
+// rows of the field kinds table; `label` names the value in messages ("field
+// `speed` of Door") and `where` places it.
+class ValueCheck {
+ public:
+  ValueCheck(CheckContext& context, const Reporter& report) : context_(context), report_(report) {}
+
+  // Checks `v` as a value of `kind` (the type's kind, or its element's).
+  void check(const host::FieldType& type, host::FieldKind kind, const Json& v, const std::string& label,
+             const std::string& where);
+
+  using Check = void(const host::FieldType& type, const Json& v, const std::string& label, const std::string& where);
+  Check boolean, integer, number, text, vec2, vec3, vec4, enumeration, object, component, templateName, asset, binding,
+      event, inputBinding, array;
+
+ private:
+  void expect(const Json& v, const std::string& label, const std::string& where, const std::string& expected,
+              const std::string& after = "");
+  template <int N, class V>
+  void vector(const host::FieldType& type, host::FieldKind kind, const Json& v, const std::string& label,
+              const std::string& where);
+  void reference(const host::FieldType& type, bool component, const Json& v, const std::string& label,
+                 const std::string& where);
+  std::string classSuggestion(const std::string& name) const;
+  std::string acceptedClasses(const host::FieldType& type);
+
+  CheckContext& context_;
+  const Reporter& report_;
+};
 
 }  // namespace engine::files

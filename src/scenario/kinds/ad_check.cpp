@@ -1,6 +1,7 @@
 // The `ads` check of scenarios: what the network was asked and what it shows.
 #include <fmt/format.h>
 
+#include "engine/project/diagnostics.h"
 #include "scenario/kinds/ad_scenario.h"
 
 namespace engine {
@@ -49,7 +50,8 @@ bool isPartialList(const json& v, std::initializer_list<const char*> members) {
 
 std::vector<Diagnostic> validateAdCheck(const json& expected, const std::string& file, const std::string& where) {
   std::vector<Diagnostic> out;
-  const auto problem = [&](const std::string& place, std::string what) { out.push_back({file, where + place, std::move(what)}); };
+  const files::Reporter report{file, &out, {}};
+  const auto problem = [&](const std::string& place, std::string what) { report.add(where + place, std::move(what)); };
   if (!expected.is_object()) {
     problem("", "expects an object of advertising checks");
     return out;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/project/diagnostics.h"
 #include "scenario/kinds/ad_scenario.h"
 
 namespace engine {
@@ -40,7 +41,8 @@ bool isAdValue(const json& v) {
 
 class StepChecker {
  public:
-  StepChecker(std::string file, std::string where) : file_(std::move(file)), where_(std::move(where)) {}
+  StepChecker(std::string file, std::string where)
+      : report_{std::move(file), &problems_, {}}, where_(std::move(where)) {}
 
   std::vector<Diagnostic> check(const json& step) {
     if (!step.is_object() || !step.contains("ad") || !step["ad"].is_string()) {
@@ -71,7 +73,7 @@ class StepChecker {
   }
 
  private:
-  void problem(const std::string& place, std::string what) { problems_.push_back({file_, where_ + place, std::move(what)}); }
+  void problem(const std::string& place, std::string what) { report_.add(where_ + place, std::move(what)); }
 
   static std::string eventList() {
     std::string s;
@@ -129,8 +131,9 @@ class StepChecker {
     }
   }
 
-  std::string file_, where_;
   std::vector<Diagnostic> problems_;
+  files::Reporter report_;
+  std::string where_;
 };
 
 }  // namespace

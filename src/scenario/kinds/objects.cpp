@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/field_json.h"
+#include "engine/project/field_kinds.h"
 #include "scenario/scenario_kinds.h"
 #include "engine/core/world.h"
 #include "host/physics.h"
@@ -27,23 +28,14 @@ std::string commandArgument(const json& s, const host::CommandDescription& cmd, 
   if (!cmd.argument) return s.contains("arg") ? fmt::format("command `{}` takes no argument", cmd.name) : "";
   if (!s.contains("arg")) return fmt::format("command `{}` takes an argument, none given", cmd.name);
   const json& a = s["arg"];
-  switch (*cmd.argument) {
-    case host::FieldKind::Bool:
-      if (!a.is_boolean()) return "expected a bool argument";
-      arg = a.get<bool>();
-      break;
-    case host::FieldKind::Int:
-      if (!isInt32Json(a)) return "expected a whole-number argument";
-      arg = a.get<int32_t>();
-      break;
-    case host::FieldKind::Float:
-      if (!a.is_number()) return "expected a number argument";
-      arg = a.get<float>();
-      break;
-    default:
-      if (!a.is_string()) return "expected a text argument";
-      arg = a.get<std::string>();
-  }
+  // The registry gives commands only the kinds that have an argument form.
+  const FieldKindRow& kind = fieldKind(*cmd.argument);
+  if (!kind.argument.fits(a)) return fmt::format("expected {} argument", kind.argument.noun);
+  static const ObjectResolver noObjects;
+  static const AssetResolver noAssets;
+  host::FieldType type;
+  type.kind = kind.kind;
+  arg = kind.read(type, a, {noObjects, noAssets});
   return {};
 }
 
