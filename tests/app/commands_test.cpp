@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cli.h"
-#include "app/commands.h"
+#include "app/commands/commands.h"
 #include "app/registry_setup.h"
 #include "engine/savefile/nrbf_save_files.h"
 #include "engine/core/session.h"

@@ -16,7 +16,7 @@
 #include "app/registry_setup.h"
 #include "engine/ad_network/ad_config_file.h"
 #include "engine/project/loader.h"
-#include "engine/savefile/save_show_command.h"
+#include "app/commands/save_show.h"
 #include "engine/draw/png_file.h"
 #include "engine/draw/text_renderer.h"
 #include "scenario/scenario.h"

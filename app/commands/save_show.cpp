@@ -1,4 +1,4 @@
-#include "engine/savefile/save_show_command.h"
+#include "app/commands/save_show.h"
 
 #include "engine/savefile/player_recogniser.h"
 #include "engine/io/save_file_io.h"

@@ -1,10 +1,10 @@
 #include <iostream>
 
 #include "app/cli.h"
-#include "app/commands.h"
+#include "app/commands/commands.h"
 #include "engine/project/loader.h"
-#include "engine/savefile/save_show_command.h"
-#include "engine/prefs/prefs_command.h"
+#include "app/commands/save_show.h"
+#include "app/commands/prefs.h"
 #include "engine/core/session.h"
 
 namespace app {

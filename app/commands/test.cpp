@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "app/cli.h"
-#include "app/commands.h"
+#include "app/commands/commands.h"
 #include "scenario/scenario.h"
 
 namespace app {

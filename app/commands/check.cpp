@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "app/commands.h"
+#include "app/commands/commands.h"
 #include "engine/project/loader.h"
 
 namespace app {

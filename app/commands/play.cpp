@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/cli.h"
-#include "app/commands.h"
+#include "app/commands/commands.h"
 #include "engine/draw/painter.h"
 #include "engine/draw/png_file.h"
 #include "engine/draw/scene_drawing.h"

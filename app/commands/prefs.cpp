@@ -1,4 +1,4 @@
-#include "engine/prefs/prefs_command.h"
+#include "app/commands/prefs.h"
 
 #include <fmt/format.h>
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/cli.h"
-#include "app/commands.h"
+#include "app/commands/commands.h"
 #include "scenario/scenario.h"
 #include "engine/core/session.h"
 

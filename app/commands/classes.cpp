@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "app/commands.h"
+#include "app/commands/commands.h"
 #include "engine/core/field_json.h"
 #include "engine/project/loader.h"
 

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "engine/savefile/nrbf_save_files.h"
-#include "engine/savefile/save_show_command.h"
-#include "stream_bytes.h"
+#include "app/commands/save_show.h"
+#include "engine/savefile/stream_bytes.h"
 
 namespace engine::nrbf_test {
 namespace {

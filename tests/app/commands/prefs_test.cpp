@@ -1,11 +1,11 @@
-#include "engine/prefs/prefs_command.h"
+#include "app/commands/prefs.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "engine/prefs/preference_store.h"
-#include "prefs_test_support.h"
+#include "engine/prefs/prefs_test_support.h"
 
 namespace engine::prefs_test {
 namespace {
