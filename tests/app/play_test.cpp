@@ -16,7 +16,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/cli.h"
 #include "app/commands/commands.h"
 #include "app/registry_setup.h"
 #include "engine/draw/png_file.h"
