@@ -1,10 +1,6 @@
 #pragma once
 // The `eightworlds` command: run, play, check, classes, test, prefs, save.
-#include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string>
-#include <utility>
 
 #include "host/registry.h"
 
@@ -16,8 +12,5 @@ int runCli(int argc, char** argv, const host::ScriptRegistry& registry);
 // The bundled sample project: game/project.json under the working directory,
 // else the one in the source tree the command was built from.
 std::filesystem::path defaultProject();
-
-// "WIDTHxHEIGHT", each within the bounds of a project's screen; empty when it is not that.
-std::optional<std::pair<int32_t, int32_t>> parseSize(const std::string& text);
 
 }  // namespace app

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/commands.h"
+#include "app/commands/commands.h"
 #include "app/registry_setup.h"
 #include "host/registry.h"
 

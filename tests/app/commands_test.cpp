@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
-#include "app/cli.h"
-#include "app/commands.h"
+#include "app/cli_capture.h"
+#include "app/commands/commands.h"
 #include "app/registry_setup.h"
 #include "engine/savefile/nrbf_save_files.h"
 #include "engine/core/session.h"
@@ -65,18 +65,11 @@ struct Commands : ::testing::Test {
     return ::testing::internal::GetCapturedStdout();
   }
   // Runs the command line `args`; what it printed goes to `out` and `err`.
-  int cli(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
-    args.insert(args.begin(), "eightworlds");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int code = app::runCli(static_cast<int>(argv.size()), argv.data(), registry);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    if (out) *out = printed;
-    if (err) *err = errors;
-    return code;
+  int cli(const std::vector<std::string>& args, std::string* out = nullptr, std::string* err = nullptr) {
+    const apptest::Printed printed = apptest::runCli(registry, args);
+    if (out) *out = printed.out;
+    if (err) *err = printed.err;
+    return printed.code;
   }
   // A one-scene project named `name`.
   fs::path project(const std::string& name) {

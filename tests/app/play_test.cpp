@@ -16,8 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/cli.h"
-#include "app/commands.h"
+#include "app/commands/commands.h"
 #include "app/registry_setup.h"
 #include "engine/draw/png_file.h"
 #include "support/temp_dir.h"

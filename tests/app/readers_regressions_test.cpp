@@ -13,10 +13,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/commands/commands.h"
 #include "app/registry_setup.h"
 #include "engine/ad_network/ad_config_file.h"
 #include "engine/project/loader.h"
-#include "engine/savefile/save_show_command.h"
 #include "engine/draw/png_file.h"
 #include "engine/draw/text_renderer.h"
 #include "scenario/scenario.h"
@@ -150,7 +150,7 @@ const Reader kReaders[] = {
     {"SaveFile",
      [](const fs::path& f, const fs::path&, const auto&) {
        std::ostringstream out, err;
-       engine::runSaveShow(f, out, err);
+       app::showSaveFile(f, out, err);
        return err.str();
      }},
 };

@@ -1,25 +1,23 @@
+// `eightworlds run`: a project headless, as fast as it can, with a fixed
+// frame time; and the scenario files that `run` and `play` play.
 #include <iostream>
+#include <memory>
 
 #include <fmt/format.h>
 
 #include "app/cli.h"
-#include "app/commands.h"
+#include "app/commands/commands.h"
+#include "app/commands/output.h"
 #include "scenario/scenario.h"
 #include "engine/core/session.h"
 
 namespace app {
 
 namespace {
-void printLine(const engine::LogLine& line) { std::cout << line.formatted() << '\n' << std::flush; }
-void printNote(const std::string& note) { std::cerr << "note: " << note << '\n'; }
 void printRay(const host::DebugRay& r) {
   std::cerr << fmt::format("ray: from ({}, {}, {}) along ({}, {}, {}), color ({}, {}, {}, {})\n", r.origin.x, r.origin.y,
                            r.origin.z, r.direction.x, r.direction.y, r.direction.z, r.color.r, r.color.g, r.color.b, r.color.a);
 }
-void printProblems(const std::vector<engine::Diagnostic>& problems) {
-  for (auto& p : problems) std::cerr << "error: " << p.formatted() << '\n';
-}
-
 std::optional<int32_t> sceneIndexArgument(const std::string& scene) {
   if (scene.empty() || scene.size() > 9 || scene.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   const int32_t index = std::stoi(scene);
@@ -66,7 +64,7 @@ int playScenarioFile(const std::filesystem::path& file, const std::optional<std:
                      const std::function<void(engine::Session&, const engine::Scenario&)>& atEnd) {
   auto parsed = engine::parseScenario(file, project.value_or(defaultProject()));
   if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&parsed)) {
-    printProblems(*problems);
+    printProblems(*problems, std::cerr);
     return 1;
   }
   auto& scenario = std::get<engine::Scenario>(parsed);
@@ -80,7 +78,7 @@ int playScenarioFile(const std::filesystem::path& file, const std::optional<std:
   play.stopAtFirstFailure = false;
   play.atEnd = [&](engine::Session& session) { atEnd(session, scenario); };
   const auto outcome = engine::playScenario(scenario, play);
-  for (auto& f : outcome.failures) std::cerr << "error: scenario " << scenario.name << ": " << f << '\n';
+  for (auto& f : outcome.failures) printError("scenario " + scenario.name + ": " + f);
   return outcome.passed ? 0 : 1;
 }
 
@@ -101,16 +99,13 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
   auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote,
                                        args.rays ? printRay : std::function<void(const host::DebugRay&)>()});
   if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&opened)) {
-    printProblems(*problems);
+    printProblems(*problems, std::cerr);
     return 1;
   }
   engine::Session& session = *std::get<std::unique_ptr<engine::Session>>(opened);
   engine::World& world = session.world();
   const auto start = startScene(world, args.scene);
-  if (!start) {
-    std::cerr << "error: " << project.string() << ": no scene \"" << *args.scene << "\" in the build's scene list\n";
-    return 1;
-  }
+  if (!start) return fail(1, project.string() + ": no scene \"" + *args.scene + "\" in the build's scene list");
   world.start(*start);
   const engine::FrameInput noInput;
   while (!world.quitRequested() && (!args.frames || world.clock().frameCount() < *args.frames))
@@ -119,6 +114,33 @@ int runCommand(const RunArgs& args, const host::ScriptRegistry& registry) {
   if (args.summary) printSummary(session);
   world.shutdown();
   return 0;
+}
+
+void addProjectAndScene(CLI::App& command, Context& context, std::optional<std::filesystem::path>& project,
+                        std::optional<std::string>& scene) {
+  context.naming(command.add_option("project", project, "Project file (default: the bundled game/project.json)"), kFileName);
+  command.add_option("--scene", scene, "Scene to start in, by name or index (default 0)");
+}
+
+void addRunCommand(CLI::App& cli, Context& context) {
+  struct Args {
+    RunArgs run;
+    std::optional<std::string> frames;
+  };
+  auto args = std::make_shared<Args>();
+  RunArgs& run = args->run;
+  auto* cmd = cli.add_subcommand("run", "Run a project headless with a fixed frame time");
+  addProjectAndScene(*cmd, context, run.project, run.scene);
+  cmd->add_option("--frames", args->frames, "Stop after this many frames")->type_name("INT");
+  cmd->add_option("--dt", run.dt, "Seconds per frame (default 1/60)")->check(CLI::Range(1e-6, 10.0));
+  context.naming(cmd->add_option("--data-dir", run.dataDir, "Persistent data directory"), kDirectoryName);
+  context.naming(cmd->add_option("--scenario", run.scenario, "Play this scenario's steps"), kFileName);
+  cmd->add_flag("--summary", run.summary, "Print the stored preferences and the application state at the end");
+  cmd->add_flag("--rays", run.rays, "Print every debug ray the scripts draw");
+  context.onChosen(cmd, [args, &context] {
+    if (!framesArgument(args->frames, args->run.frames)) return kUsage;
+    return runCommand(args->run, context.registry());
+  });
 }
 
 }  // namespace app

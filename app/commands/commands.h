@@ -1,14 +1,17 @@
 #pragma once
-// The actions behind each subcommand of `eightworlds`.
+// The subcommands of `eightworlds`, each of which adds itself to the command
+// line, and the actions behind them.
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/commands/context.h"
 #include "engine/draw/png_file.h"
 #include "host/registry.h"
 
@@ -20,6 +23,14 @@ class World;
 }
 
 namespace app {
+
+void addRunCommand(CLI::App& cli, Context& context);
+void addPlayCommand(CLI::App& cli, Context& context);
+void addCheckCommand(CLI::App& cli, Context& context);
+void addClassesCommand(CLI::App& cli, Context& context);
+void addTestCommand(CLI::App& cli, Context& context);
+void addPrefsCommand(CLI::App& cli, Context& context);
+void addSaveCommand(CLI::App& cli, Context& context);
 
 struct RunArgs {
   std::optional<std::filesystem::path> project;
@@ -44,6 +55,9 @@ struct PlayArgs {
   std::optional<std::filesystem::path> font;        // default DejaVu Sans
 };
 
+// PROJECT and `--scene`, as `run` and `play` take them.
+void addProjectAndScene(CLI::App& command, Context& context, std::optional<std::filesystem::path>& project,
+                        std::optional<std::string>& scene);
 // `--scene`: a build index when it is one written plainly, else a scene name.
 nlohmann::json sceneArgument(const std::string& scene);
 // The scene a run starts in: 0, or `--scene` by name or index; empty when there is no such scene.
@@ -62,13 +76,12 @@ int playScenarioFile(const std::filesystem::path& file, const std::optional<std:
 int runCommand(const RunArgs& args, const host::ScriptRegistry& registry);
 // `write` replaces the screenshot file (a seam for tests; by default a write and a rename).
 int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, const engine::FileWriter& write = {});
+// "WIDTHxHEIGHT", each within the bounds of a project's screen; empty when it is not that.
+std::optional<std::pair<int32_t, int32_t>> parseSize(const std::string& text);
 int checkCommand(const std::filesystem::path& project, const host::ScriptRegistry& registry);
 int classesCommand(const host::ScriptRegistry& registry, bool json, std::ostream& out);
 int testCommand(const std::vector<std::filesystem::path>& paths, const host::ScriptRegistry& registry);
-// FILE, else player.save in the data directory: `dataDir`, else the project's.
-int saveShowCommand(const std::optional<std::filesystem::path>& file, const std::optional<std::filesystem::path>& dataDir,
-                    const std::optional<std::filesystem::path>& project, const host::ScriptRegistry& registry);
-int prefsCommand(const std::optional<std::filesystem::path>& dataDir, const std::optional<std::filesystem::path>& project,
-                 const std::vector<std::string>& args, const host::ScriptRegistry& registry);
+// `save show FILE`: the stream as JSON on `out`, errors on `err`; see save_show.cpp.
+int showSaveFile(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 
 }  // namespace app

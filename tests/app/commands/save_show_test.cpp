@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "engine/savefile/nrbf_save_files.h"
-#include "engine/savefile/save_show_command.h"
-#include "stream_bytes.h"
+#include "app/commands/commands.h"
+#include "engine/savefile/stream_bytes.h"
 
 namespace engine::nrbf_test {
 namespace {
@@ -19,7 +19,7 @@ struct Shown {
 
 Shown show(const fs::path& file) {
   std::ostringstream out, err;
-  const int code = runSaveShow(file, out, err);
+  const int code = app::showSaveFile(file, out, err);
   return {code, out.str(), err.str()};
 }
 

@@ -1,28 +1,23 @@
-#include "engine/prefs/prefs_command.h"
-
+// `eightworlds prefs`: its actions, their output, errors and exit codes.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
+#include "app/cli_capture.h"
 #include "engine/prefs/preference_store.h"
-#include "prefs_test_support.h"
+#include "engine/prefs/prefs_test_support.h"
 
 namespace engine::prefs_test {
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
+using Result = apptest::Printed;
 
 class PrefsCommandTest : public ::testing::Test {
  protected:
   fs::path dataDir() const { return tmp.path() / "data"; }
+  // `eightworlds prefs --data-dir DATA ARGS...`
   Result run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = runPrefsCommand(dataDir(), args, out, err);
-    return {code, out.str(), err.str()};
+    std::vector<std::string> line = {"prefs", "--data-dir", dataDir().string()};
+    line.insert(line.end(), args.begin(), args.end());
+    return apptest::runCli(registry, line);
   }
   // What the store holds, through the store itself.
   std::vector<SqlitePreferenceStore::Entry> stored() {
@@ -30,6 +25,7 @@ class PrefsCommandTest : public ::testing::Test {
     return SqlitePreferenceStore(dataDir(), log).entries();
   }
 
+  host::ScriptRegistry registry;  // no project is read when the data directory is given
   TempDir tmp;
 };
 
@@ -77,7 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "\"Ann \\\"the\\\" \\\\ Great\\n\""},
                       SetCase{{"name", "", "--string"}, "name", "string", "\"\""},
                       SetCase{{"--string", "--", "--key", "-5"}, "--key", "string", "\"-5\""},
-                      SetCase{{"neg", "-5", "--int"}, "neg", "int", "-5"}));
+                      SetCase{{"neg", "-5", "--int"}, "neg", "int", "-5"},
+                      // "--" after the key still ends the options; a value that starts with "-" goes after it.
+                      SetCase{{"--string", "k", "--", "--v"}, "k", "string", "\"--v\""},
+                      SetCase{{"--float", "v", "--", "-.5"}, "v", "float", "-0.5"},
+                      // The actions' own words are keys and values like any other.
+                      SetCase{{"get", "list", "--string"}, "get", "string", "\"list\""}));
 
 TEST_F(PrefsCommandTest, ListPrintsEverySortedEntryWithEscapedKeys) {
   ASSERT_EQ(run({"set", "b", "2", "--int"}).code, 0);
@@ -165,6 +166,44 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"GetAbsent", {"get", "K"}, 1, "no key \"K\""},
         ErrorCase{"DeleteAbsent", {"delete", "missing"}, 1, "no key \"missing\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each usage mistake in its own words, then how the command is used.
+TEST_F(PrefsCommandTest, UsageMistakesAreToldInTheCommandsOwnLines) {
+  const std::string usage =
+      "usage: eightworlds prefs list\n"
+      "       eightworlds prefs get KEY\n"
+      "       eightworlds prefs set KEY VALUE --int|--float|--string\n"
+      "       eightworlds prefs delete KEY\n"
+      "       eightworlds prefs delete-all\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{}, "no action given"},
+      {{"frobnicate"}, "unknown action \"frobnicate\""},
+      {{"--bogus", "list"}, "unknown action \"--bogus\""},
+      {{"set", "k", "1", "--bool"}, "unknown option --bool"},
+      {{"list", "--data-dir", "elsewhere"}, "unknown option --data-dir"},
+      {{"get"}, "get takes 1 argument, got 0"},
+      {{"get", "k", "--", "j"}, "get takes 1 argument, got 2"},
+      {{"list", "get"}, "list takes 0 arguments, got 1"},
+      {{"set", "k", "--int"}, "set takes 2 arguments, got 1"},
+      {{"set", "k", "1"}, "set takes exactly one of --int, --float, --string"},
+      {{"set", "k", "1", "--int", "--int"}, "set takes exactly one of --int, --float, --string"},
+      {{"delete-all", "--string"}, "delete-all takes no type option"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += " [" + a + "]";
+    SCOPED_TRACE(shown);
+    const Result r = run(c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "error: " + c.line + "\n" + usage);
+  }
+  EXPECT_FALSE(fs::exists(dataDir()));
+}
 
 TEST_F(PrefsCommandTest, AChangeThatCannotBeSavedFails) {
   fs::create_directories(dataDir().parent_path());

@@ -2,15 +2,18 @@
 // it drawn offscreen after a number of fixed-time frames.
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "app/cli.h"
-#include "app/commands.h"
+#include "app/commands/commands.h"
+#include "app/commands/output.h"
 #include "engine/draw/painter.h"
 #include "engine/draw/png_file.h"
 #include "engine/draw/scene_drawing.h"
+#include "engine/project/scene_desc.h"
 #include "scenario/scenario.h"
 #include "engine/core/session.h"
 #include "engine/platform/sdl/sdl_audio.h"
@@ -19,9 +22,6 @@
 namespace app {
 
 namespace {
-
-void printLine(const engine::LogLine& line) { std::cout << line.formatted() << '\n' << std::flush; }
-void printNote(const std::string& note) { std::cerr << "note: " << note << '\n'; }
 
 std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::ScriptRegistry& registry) {
   const std::filesystem::path project = args.project.value_or(defaultProject());
@@ -181,6 +181,51 @@ int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, cons
     return 2;
   }
   return args.screenshot ? screenshot(args, registry, write) : window(args, registry);
+}
+
+std::optional<std::pair<int32_t, int32_t>> parseSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 == text.size()) return std::nullopt;
+  const auto number = [](const std::string& digits) -> std::optional<int32_t> {
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const int32_t n = std::stoi(digits);
+    return n >= engine::kMinScreenSide && n <= engine::kMaxScreenSide ? std::optional<int32_t>(n) : std::nullopt;
+  };
+  const auto w = number(text.substr(0, x)), h = number(text.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return std::pair{*w, *h};
+}
+
+void addPlayCommand(CLI::App& cli, Context& context) {
+  struct Args {
+    PlayArgs play;
+    std::string size;
+    std::optional<std::string> frames;
+  };
+  auto args = std::make_shared<Args>();
+  PlayArgs& play = args->play;
+  auto* cmd = cli.add_subcommand("play", "Play a project in a window in real time, or draw one picture of it offscreen");
+  addProjectAndScene(*cmd, context, play.project, play.scene);
+  context.naming(cmd->add_option("--data-dir", play.dataDir, "Persistent data directory"), kDirectoryName);
+  cmd->add_option("--size", args->size, "Picture size WxH in pixels (default: the project's screen)");
+  context.naming(cmd->add_option("--scenario", play.scenario, "With --screenshot: play this scenario's steps first"), kFileName);
+  context.naming(
+      cmd->add_option("--screenshot", play.screenshot, "Draw the last frame offscreen into this PNG file; no window"), kFileName);
+  cmd->add_option("--frames", args->frames, "With --screenshot: frames to run before the picture (default 1)")->type_name("INT");
+  cmd->add_flag("--colliders", play.colliders, "Outline every collider");
+  context.naming(cmd->add_option("--font", play.font, "TrueType font for text (default DejaVu Sans)"), kFileName);
+  context.onChosen(cmd, [args, &context] {
+    std::optional<int64_t> frames;
+    if (!framesArgument(args->frames, frames)) return kUsage;
+    args->play.frames = frames.value_or(args->play.frames);
+    if (!args->size.empty()) {
+      args->play.size = parseSize(args->size);
+      if (!args->play.size)
+        return fail(kUsage, fmt::format("--size {}: expected WIDTHxHEIGHT, each from {} to {}, such as 1280x720", args->size,
+                                        engine::kMinScreenSide, engine::kMaxScreenSide));
+    }
+    return playCommand(args->play, context.registry());
+  });
 }
 
 }  // namespace app

@@ -1,8 +1,11 @@
+// `eightworlds test FILE|DIR...`: scenario files played as tests.
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "app/cli.h"
-#include "app/commands.h"
+#include "app/commands/commands.h"
+#include "app/commands/output.h"
 #include "scenario/scenario.h"
 
 namespace app {
@@ -16,16 +19,14 @@ int testCommand(const std::vector<std::filesystem::path>& paths, const host::Scr
       for (const auto& e : std::filesystem::recursive_directory_iterator(p, ec))
         if (e.is_regular_file() && e.path().extension() == ".json") found.push_back(e.path());
       std::sort(found.begin(), found.end());
-      if (found.empty()) std::cerr << "error: " << p.string() << ": no scenario files (*.json) found\n";
+      if (found.empty()) printError(p.string() + ": no scenario files (*.json) found");
       files.insert(files.end(), found.begin(), found.end());
     } else if (std::filesystem::is_regular_file(p, ec)) {
       files.push_back(p);
     } else if (std::filesystem::exists(p, ec)) {
-      std::cerr << "error: " << p.string() << ": not a regular file\n";
-      return 1;
+      return fail(1, p.string() + ": not a regular file");
     } else {
-      std::cerr << "error: " << p.string() << ": no such file or folder\n";
-      return 1;
+      return fail(1, p.string() + ": no such file or folder");
     }
   }
 
@@ -55,6 +56,13 @@ int testCommand(const std::vector<std::filesystem::path>& paths, const host::Scr
   }
   std::cout << passed << " passed, " << failed << " failed\n";
   return failed == 0 && passed > 0 ? 0 : 1;
+}
+
+void addTestCommand(CLI::App& cli, Context& context) {
+  auto paths = std::make_shared<std::vector<std::filesystem::path>>();
+  auto* cmd = cli.add_subcommand("test", "Play scenario files as tests");
+  context.naming(cmd->add_option("paths", *paths, "Scenario files or folders of them")->required(), "a file or folder name");
+  context.onChosen(cmd, [paths, &context] { return testCommand(*paths, context.registry()); });
 }
 
 }  // namespace app

@@ -1,6 +1,10 @@
+// `eightworlds classes [--json]`: every script class and engine component.
+#include <iostream>
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
-#include "app/commands.h"
+#include "app/commands/commands.h"
 #include "engine/core/field_json.h"
 #include "engine/project/loader.h"
 
@@ -45,6 +49,13 @@ int classesCommand(const host::ScriptRegistry& registry, bool asJson, std::ostre
     for (const auto& r : c["routines"]) out << "  routine " << r.get<std::string>() << '\n';
   }
   return 0;
+}
+
+void addClassesCommand(CLI::App& cli, Context& context) {
+  auto json = std::make_shared<bool>(false);
+  auto* cmd = cli.add_subcommand("classes", "List every script class and engine component with its fields and commands");
+  cmd->add_flag("--json", *json, "Print as JSON");
+  context.onChosen(cmd, [json, &context] { return classesCommand(context.registry(), *json, std::cout); });
 }
 
 }  // namespace app
