@@ -15,7 +15,7 @@
 #include "engine/core/frame_state.h"
 #include "engine/core/log.h"
 #include "engine/physics/body_world.h"
-#include "engine/physics/trigger_world.h"
+#include "engine/physics/collision_queries.h"
 #include "engine/visibility/render_state.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/kits/score_sum/score_sum_kit.h"

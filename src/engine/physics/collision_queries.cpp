@@ -1,4 +1,4 @@
-#include "engine/physics/trigger_world.h"
+#include "engine/physics/collision_queries.h"
 
 #include "engine/physics/collider_geometry.h"
 #include "engine/physics/layer_matrix.h"
