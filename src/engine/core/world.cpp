@@ -222,8 +222,8 @@ void World::physicsStep() {
   placeColliders();
   // Without a trigger no pair can start, and only pairs already there can end.
   std::vector<TriggerEvent> events;
-  if (anyTrigger_ || triggers_.anyOverlapping()) {
-    events = triggers_.step(colliderStates_);
+  if (anyTrigger_ || queries_.anyOverlapping()) {
+    events = queries_.step(colliderStates_);
     physicsDirty_ = false;
   } else {
     physicsDirty_ = true;  // casts place the colliders when they look

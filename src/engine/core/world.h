@@ -218,7 +218,7 @@ class World final : public host::Scenes {
   RoutineScheduler routines_;
   host::ProcessValues processValues_;
   host::Host host_;
-  TriggerWorld triggers_;
+  CollisionQueries queries_;
   BodyWorld bodies_;
   PhysicsService physics_{*this};
   ProjectAssets assets_;

@@ -56,7 +56,7 @@ std::optional<ColliderState> stateOf(const ComponentRecord& r) {
 void World::configurePhysics() {
   bodies_.setGravity(options_.project.gravity);
   for (auto [a, b] : options_.project.ignoredLayerPairs) {
-    triggers_.setLayersInteract(a, b, false);
+    queries_.setLayersInteract(a, b, false);
     bodies_.setLayersInteract(a, b, false);
   }
 }
@@ -263,13 +263,13 @@ bool World::cast(host::Vec3 origin, float radius, host::Vec3 direction, float ma
   if (physicsDirty_) {
     dispatchLists();
     placeColliders();
-    triggers_.place(colliderStates_);
+    queries_.place(colliderStates_);
     physicsDirty_ = false;
   }
   CastHit found;
   const uint32_t mask = static_cast<uint32_t>(layerMask);
-  const bool any = radius > 0 ? triggers_.sphereCast(origin, radius, direction / length, maxDistance, mask, found)
-                              : triggers_.raycast(origin, direction / length, maxDistance, mask, found);
+  const bool any = radius > 0 ? queries_.sphereCast(origin, radius, direction / length, maxDistance, mask, found)
+                              : queries_.raycast(origin, direction / length, maxDistance, mask, found);
   if (!any) return false;
   ComponentRecord* record = colliderById(found.id);
   if (!record) return false;
