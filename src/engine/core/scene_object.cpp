@@ -121,7 +121,6 @@ ComponentRecord* recordOf(host::Component& component) {
   return nullptr;
 }
 
-
 std::string pathOf(const EngineObject& object) {
   return object.parentObject() ? pathOf(*object.parentObject()) + "/" + object.name() : object.name();
 }
