@@ -27,7 +27,7 @@ class Level {
       std::exit(1);
     }
     session_ = std::move(std::get<std::unique_ptr<engine::Session>>(opened));
-    session_->world().start(*session_->world().sceneIndexOf("W1-L1"));
+    session_->world().start(*session_->world().scene().sceneIndexOf("W1-L1"));
     std::string error;
     font_ = engine::TrueTypeText::open(engine::defaultFontFile(), error);
     for (int i = 0; i < 10; ++i) frame();

@@ -53,7 +53,7 @@ class CounterWorld {
 
     world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep);
 
-    for (engine::EngineObject* root : world_->roots())
+    for (engine::EngineObject* root : world_->scene().roots())
       for (host::Component* c : root->components())
         if (auto* script = dynamic_cast<bench::CountingScript*>(c)) {
           script->sink = &sink;

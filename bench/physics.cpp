@@ -163,7 +163,7 @@ void BM_EnginePhysicsStep(benchmark::State& state) {
   PhysicsWorld w(floorOfBoxes);
   for (int i = 0; i < kSettleSteps; ++i) w.world().frame(kFixedStep, {});
   for (auto _ : state) w.world().frame(kFixedStep, {});
-  if (std::abs(w.world().findPath("Box 0")->position().y - 0.5f) > 0.05f) state.SkipWithError("the boxes did not rest");
+  if (std::abs(w.world().scene().findPath("Box 0")->position().y - 0.5f) > 0.05f) state.SkipWithError("the boxes did not rest");
 }
 BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
 

@@ -85,7 +85,7 @@ class PushWorld {
     world_->frame(kFixedStep, in);
   }
   bool pushing() const {
-    const auto* motor = world_->findPath("Player")->component<host::CharacterMotor>().get();
+    const auto* motor = world_->scene().findPath("Player")->component<host::CharacterMotor>().get();
     return motor && !motor->enabled();
   }
 

@@ -73,7 +73,7 @@ void BM_FrameWithSprites(benchmark::State& state) { run(state, true, true, 10); 
 void BM_PositionLoop(benchmark::State& state) {
   SpriteWorld w(state.range(0), true, true);
   std::vector<host::Transform*> transforms;
-  for (engine::EngineObject* root : w.world().roots()) transforms.push_back(&root->transform());
+  for (engine::EngineObject* root : w.world().scene().roots()) transforms.push_back(&root->transform());
   float sum = 0;
   for (auto _ : state) {
     for (host::Transform* t : transforms) sum += t->position().x;

@@ -245,10 +245,10 @@ void unloadScene(benchmark::State& state, Variant variant) {
     run->world->clock().setTimeScale(0);
     run->world->frame(1.0 / 60, {});
     const auto begin = Clock::now();
-    run->world->load(1);
+    run->world->scene().load(1);
     run->world->frame(1.0 / 60, {});
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
-    if (!run->world->roots().empty() || run->world->routines().liveCount() != 0) {
+    if (!run->world->scene().roots().empty() || run->world->routines().liveCount() != 0) {
       state.SkipWithError("the scene did not unload");
       break;
     }

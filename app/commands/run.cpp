@@ -39,7 +39,7 @@ void printSummary(engine::Session& session) {
   const auto& app = world.application();
   const int32_t q = app.qualityLevel();
   std::cout << fmt::format("summary: scene {} (index {}) after {} frames; target frame rate {}; quality {} ({}); time scale {}\n",
-                           world.activeSceneName(), world.activeSceneIndex(), world.clock().frameCount(),
+                           world.scene().activeSceneName(), world.scene().activeSceneIndex(), world.clock().frameCount(),
                            app.targetFrameRate(), q, app.qualityNames().empty() ? "" : app.qualityNames()[static_cast<size_t>(q)],
                            world.clock().timeScale());
 }
@@ -52,9 +52,9 @@ nlohmann::json sceneArgument(const std::string& scene) {
 
 std::optional<int32_t> startScene(const engine::World& world, const std::optional<std::string>& scene) {
   if (!scene) return 0;
-  const auto named = world.sceneIndexOf(*scene);
+  const auto named = world.scene().sceneIndexOf(*scene);
   const int32_t start = named ? *named : sceneIndexArgument(*scene).value_or(-1);
-  if (start < 0 || start >= world.sceneCount()) return std::nullopt;
+  if (start < 0 || start >= world.scene().sceneCount()) return std::nullopt;
   return start;
 }
 

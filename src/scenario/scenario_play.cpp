@@ -129,8 +129,8 @@ ScenarioOutcome playScenario(const Scenario& sc, const PlayOptions& opt) {
 
   World& world = session.world();
   const int32_t start = sc.scene.is_number_integer() ? sc.scene.get<int32_t>()
-                                                     : world.sceneIndexOf(sc.scene.get<std::string>()).value_or(-1);
-  if (start < 0 || start >= world.sceneCount()) {
+                                                     : world.scene().sceneIndexOf(sc.scene.get<std::string>()).value_or(-1);
+  if (start < 0 || start >= world.scene().sceneCount()) {
     out.passed = false;
     out.failures.push_back(fmt::format("frame 0: scene: expected a scene {} in the build's scene list, found none", sc.scene.dump()));
     return out;

@@ -155,7 +155,7 @@ void ScenarioRun::takeRecentLog() {
 }
 
 EngineObject* ScenarioRun::object(std::string_view check, const std::string& path) {
-  EngineObject* o = world.findPath(path);
+  EngineObject* o = world.scene().findPath(path);
   if (!o) fail(fmt::format("{}: expected an object \"{}\", found none", check, path));
   return o;
 }

@@ -198,7 +198,7 @@ TEST_F(AdManagers, ShowRewardedWithoutAnAdDoesNothing) {
 TEST_F(AdManagers, EveryNewManagerInitializesAndRequestsAgain) {
   startWithAds({adScene("AdManager1", "", "First"), adScene("AdManager2", "", "Second")});
   frames(1);
-  world->load(1);
+  world->scene().load(1);
   frames(2);
   EXPECT_EQ(network->initializeCalls(), 2);
   EXPECT_EQ(network->liveCount(engine::AdFormat::Banner), 2) << "the first scene's view was left, not destroyed";
@@ -209,7 +209,7 @@ TEST_F(AdManagers, ACompletionAfterTheManagerIsGoneReachesNobody) {
   settings.units[interstitialUnit(1)].loadFrames = 3;
   startWithAds({adScene("AdManager1", "", "First"), scene("Empty", {object("Nothing")})});
   frames(1);
-  world->load(1);
+  world->scene().load(1);
   frames(1);
   lines();
   frames(3);

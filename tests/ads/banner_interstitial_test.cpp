@@ -163,7 +163,7 @@ TEST_F(BannerInterstitial, AnUnassignedLabelDoesNotStopTheFirstFrame) {
 TEST_F(BannerInterstitial, TheOptionStaysOnForLaterScenesAndManagers) {
   startWithAds({adScene("MobileAdsScript"), adScene("AdManager1", "", "Managed")});
   frames(1);
-  world->load(1);
+  world->scene().load(1);
   frames(3);
   EXPECT_TRUE(network->mainThreadEvents());
   EXPECT_EQ(network->initializeCalls(), 2);
@@ -235,7 +235,7 @@ TEST_F(BannerInterstitial, EventsAfterTheScriptIsGoneReachNobody) {
   run("MobileAdscript2", "LoadBannerAd2");
   run("MobileAdscript2", "LoadInterstitialAd2");
   frames(1);
-  world->load(1);
+  world->scene().load(1);
   frames(1);
   lines();
   EXPECT_EQ(engine::applyAdStep(*network, {{"ad", "clicked"}, {"format", "banner"}}), "") << "the view was left alive";

@@ -381,7 +381,7 @@ TEST_F(Bodies, AnObjectDestroyedInACallbackHearsNothingMore) {
   start({scene("S", {floorObject, ball})});
   lines();
   world->frame(fixedTimestep, {});
-  EXPECT_TRUE(world->findPath("Ball") == nullptr);
+  EXPECT_TRUE(world->scene().findPath("Ball") == nullptr);
   // The first probe heard the enter; nothing reached the second, nor any stay on either side.
   EXPECT_EQ(lines(), (std::vector<std::string>{"info: Floor enter Ball", "info: Ball enter Floor"}));
 }

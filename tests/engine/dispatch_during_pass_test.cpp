@@ -1,6 +1,7 @@
 // Structural changes made during a pass (a copy, a destruction, enabling or
 // disabling an object), followed by a cast that looks at the scene, never
-// make a script run a moment twice or skip one.
+// make a script run a moment twice or skip one; the cast sees the scene as
+// it is now, copies included.
 #include <map>
 
 #include <fmt/format.h>
@@ -27,17 +28,19 @@ class Meddler : public host::SceneScript {
     if (done_ || now != moment) return;
     done_ = true;
     if (action == "copy") scenes().copy(spawn, host::Vec3(0, 0, 5), host::Quat(1, 0, 0, 0));
+    if (action == "copy under") scenes().copy(spawn, host::Vec3(0, 0, 0), host::Quat(1, 0, 0, 0));
     if (action == "destroy") scenes().destroy(*target);
     if (action == "enable") target->setActive(true);
     if (action == "disable") target->setActive(false);
     host::RaycastHit hit;
-    physics().raycast(host::Vec3(0, 10, 0), host::Vec3(0, -1, 0), 100, -1, hit);
+    const bool any = physics().raycast(host::Vec3(0, 10, 0), host::Vec3(0, -1, 0), 100, -1, hit);
+    if (action == "copy under") log().info(any ? "cast hit " + hit.collider->object().name() : "cast missed");
   }
   bool done_ = false;
 };
 
-struct DispatchDuringPass : WorldFixture, ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
-  DispatchDuringPass() {
+struct MeddlerFixture : WorldFixture {
+  MeddlerFixture() {
     registry.add<Meddler>("Meddler")
         .field("moment", &Meddler::moment)
         .field("action", &Meddler::action)
@@ -45,6 +48,8 @@ struct DispatchDuringPass : WorldFixture, ::testing::WithParamInterface<std::tup
         .field("spawn", &Meddler::spawn);
   }
 };
+
+struct DispatchDuringPass : MeddlerFixture, ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
 
 TEST_P(DispatchDuringPass, EveryScriptRunsEachMomentOncePerFrame) {
   const auto [moment, action] = GetParam();
@@ -80,6 +85,17 @@ INSTANTIATE_TEST_SUITE_P(EachMomentAndChange, DispatchDuringPass,
                          ::testing::Combine(::testing::Values("first", "physics", "frame", "after", "end"),
                                             ::testing::Values("copy", "destroy", "enable", "disable")),
                          [](const auto& info) { return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param); });
+
+struct CastAfterCopy : MeddlerFixture, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CastAfterCopy, SeesTheCopyMadeEarlierInThePass) {
+  templates["Ball"] = object("Ball", {component("SphereCollider")});
+  start({scene("S", {object("M", {component("Meddler", {{"moment", GetParam()}, {"action", "copy under"}, {"spawn", "Ball"}})})})});
+  frames(1);
+  EXPECT_THAT(lines(), ::testing::Contains("info: cast hit Ball"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMoment, CastAfterCopy, ::testing::Values("first", "physics", "frame", "after", "end"));
 
 }  // namespace
 }  // namespace enginetest

@@ -20,7 +20,7 @@ TEST_F(References, DestructionTakesEffectAtTheEndOfTheFrame) {
   EXPECT_FALSE(t);
   EXPECT_EQ(t.get(), nullptr);
   EXPECT_THROW(t->name(), host::NullReferenceError);
-  EXPECT_EQ(world->findPath("T"), nullptr);
+  EXPECT_EQ(world->scene().findPath("T"), nullptr);
 }
 
 TEST_F(References, AStaleReferenceStaysEmptyWhenItsSlotIsReused) {
@@ -28,18 +28,18 @@ TEST_F(References, AStaleReferenceStaysEmptyWhenItsSlotIsReused) {
   start({scene("S", {object("H", {component("Holder", {{"label", "h"}, {"spawn", "Ball"}})})})});
   command("H", "Holder", "Spawn");
   host::Ref<host::SceneObject> first(&at("Ball"));
-  world->destroy(*first);
+  world->scene().destroy(*first);
   frames(1);
   for (int i = 0; i < 5; ++i) command("H", "Holder", "Spawn");
   EXPECT_FALSE(first);
-  EXPECT_NE(world->findPath("Ball"), nullptr);
+  EXPECT_NE(world->scene().findPath("Ball"), nullptr);
 }
 
 TEST_F(References, ComponentDestructionLeavesTheObject) {
   start({scene("S", {object("A", {recorder("a"), component("BoxCollider")})})});
   lines();
   host::Ref<host::Component> r(at("A").component<Recorder>());
-  world->destroy(*r);
+  world->scene().destroy(*r);
   EXPECT_TRUE(r);
   frames(1);
   EXPECT_FALSE(r);
@@ -57,7 +57,7 @@ TEST_F(References, TemplateCopiesAreCreatedAtOnceWithInnerReferences) {
   EXPECT_THAT(lines(), ElementsAre("info: ball.create", "info: ball.enable", "info: h.spawned Ball"));
   auto& copy = at("Ball");
   EXPECT_EQ(copy.position(), host::Vec3(1, 2, 3));
-  EXPECT_EQ(script<Holder>("Ball").target.get(), world->findPath("Ball/Core"));
+  EXPECT_EQ(script<Holder>("Ball").target.get(), world->scene().findPath("Ball/Core"));
 }
 
 TEST_F(References, UnknownTemplateIsAnErrorLine) {
@@ -72,22 +72,22 @@ TEST_F(References, CopyOfALiveObjectPointsInsideTheCopy) {
   start({scene("S", {object("A", {component("Holder", {{"label", "a"}, {"target", {{"ref", "A/In"}}}})}, {object("In")}),
                      object("B", {component("Holder", {{"label", "b"}, {"target", {{"ref", "Out"}}}})}), object("Out")})});
   at("A").setPosition({4, 5, 6});
-  auto copy = world->copy(at("A"), {});
+  auto copy = world->scene().copy(at("A"), {});
   auto& holder = *copy->component<Holder>();
-  EXPECT_NE(holder.target.get(), world->findPath("A/In"));
+  EXPECT_NE(holder.target.get(), world->scene().findPath("A/In"));
   EXPECT_EQ(holder.target->transform().parent().get(), copy.get());
   EXPECT_EQ(copy->transform().position(), host::Vec3(4, 5, 6));
-  auto copyB = world->copy(at("B"), {});
-  EXPECT_EQ(copyB->component<Holder>()->target.get(), world->findPath("Out")) << "outside references stay";
+  auto copyB = world->scene().copy(at("B"), {});
+  EXPECT_EQ(copyB->component<Holder>()->target.get(), world->scene().findPath("Out")) << "outside references stay";
 }
 
 TEST_F(References, FindAndComponentLookUp) {
   auto hidden = object("Hidden", {recorder("x")});
   hidden.active = false;
   start({scene("S", {object("Root", {}, {object("Mid", {}, {object("Leaf", {component("BoxCollider")})}), hidden})})});
-  EXPECT_EQ(world->find("Leaf").get(), world->findPath("Root/Mid/Leaf"));
-  EXPECT_EQ(world->find("Root/Mid").get(), world->findPath("Root/Mid"));
-  EXPECT_FALSE(world->find("Nobody"));
+  EXPECT_EQ(world->scene().find("Leaf").get(), world->scene().findPath("Root/Mid/Leaf"));
+  EXPECT_EQ(world->scene().find("Root/Mid").get(), world->scene().findPath("Root/Mid"));
+  EXPECT_FALSE(world->scene().find("Nobody"));
   EXPECT_TRUE(at("Root").componentInChildren<host::BoxCollider>());
   EXPECT_FALSE(at("Root").componentInChildren<Recorder>()) << "inactive objects are skipped";
   EXPECT_TRUE(at("Root").componentInChildren<Recorder>(true));

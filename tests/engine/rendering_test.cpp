@@ -90,7 +90,7 @@ TEST_F(Rendering, AnOwnMaterialCopyIsMadeOnceLeavesTheSharedOneAndGoesWithItsRen
   at("B").component<host::MeshRenderer>()->material();
   EXPECT_EQ(world->rendering().liveCopiesOf("Wall"), 2);
 
-  world->destroy(at("A"));
+  world->scene().destroy(at("A"));
   frames(1);
   EXPECT_FALSE(own) << "the copy is destroyed with its renderer";
   EXPECT_EQ(world->rendering().liveCopiesOf("Wall"), 1);
@@ -102,7 +102,7 @@ TEST_F(Rendering, AnOwnMaterialCopyIsMadeOnceLeavesTheSharedOneAndGoesWithItsRen
   EXPECT_EQ(world->rendering().liveCopiesOf("Wall"), 0);
   EXPECT_TRUE(shared);
 
-  world->load(0);  // a scene load ends every copy of the old scene
+  world->scene().load(0);  // a scene load ends every copy of the old scene
   at("B").component<host::MeshRenderer>()->material();
   frames(1);
   EXPECT_EQ(world->rendering().liveCopiesOf("Wall"), 0);

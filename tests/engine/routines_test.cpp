@@ -57,7 +57,7 @@ TEST_F(Routines, StopWhenTheirObjectIsDeactivatedOrDestroyed) {
   const Case cases[] = {
       {"own object deactivated", [](WorldFixture& f) { f.at("P/W").setActive(false); }},
       {"parent deactivated", [](WorldFixture& f) { f.at("P").setActive(false); }},
-      {"object destroyed", [](WorldFixture& f) { f.world->destroy(f.at("P/W")); }},
+      {"object destroyed", [](WorldFixture& f) { f.world->scene().destroy(f.at("P/W")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,9 +20,9 @@ TEST_F(Scenes, ALoadCompletesAfterTheFrameAndTheRestOfTheStepStillRuns) {
   world->frame(static_cast<double>(fixedTimestep), {}, [&] { command("M", "Holder", "LoadIndex", int32_t{1}); });
   EXPECT_THAT(lines(), ElementsAre("info: menu.after load request", "info: menu.disable", "info: menu.destroy",
                                    "info: one.create", "info: one.enable"));
-  EXPECT_EQ(world->activeSceneIndex(), 1);
-  EXPECT_EQ(world->activeSceneName(), "One");
-  EXPECT_EQ(world->findPath("M"), nullptr);
+  EXPECT_EQ(world->scene().activeSceneIndex(), 1);
+  EXPECT_EQ(world->scene().activeSceneName(), "One");
+  EXPECT_EQ(world->scene().findPath("M"), nullptr);
   EXPECT_THAT(notes, ElementsAre("scene loaded: Menu (index 0)", "scene loaded: One (index 1)"));
 }
 
@@ -33,8 +33,8 @@ TEST_F(Scenes, TwoRequestsInOneFrameAreBothRecordedAndTheLaterWins) {
     command("M", "Holder", "LoadName", std::string("Two"));
     command("M", "Holder", "LoadIndex", int32_t{1});
   });
-  EXPECT_EQ(world->activeSceneName(), "One");
-  EXPECT_THAT(world->loadRequests(), ElementsAre(2, 1));
+  EXPECT_EQ(world->scene().activeSceneName(), "One");
+  EXPECT_THAT(world->scene().loadRequests(), ElementsAre(2, 1));
   EXPECT_THAT(lines(), ::testing::Not(::testing::Contains("info: two.create")));
 }
 
@@ -45,7 +45,7 @@ TEST_F(Scenes, UnknownScenesAreErrorLinesAndNothingLoads) {
   command("M", "Holder", "LoadIndex", int32_t{-1});
   command("M", "Holder", "LoadName", std::string("Nowhere"));
   frames(1);
-  EXPECT_EQ(world->activeSceneIndex(), 0);
+  EXPECT_EQ(world->scene().activeSceneIndex(), 0);
   EXPECT_THAT(lines(), ::testing::IsSupersetOf(
                            {"error: Scene with index 3 cannot be loaded: the build's scene list has indexes 0 to 2",
                             "error: Scene \"Nowhere\" cannot be loaded: it is not in the build's scene list"}));
@@ -58,14 +58,14 @@ TEST_F(Scenes, SurvivorsStayAndEachLoadOfTheirSceneAddsACopy) {
   command("Keep", "Holder", "Survive");
   command("M", "Holder", "LoadIndex", int32_t{1});
   frames(1);
-  ASSERT_NE(world->findPath("Keep/Inner"), nullptr);
-  EXPECT_EQ(world->roots().front()->name(), "Keep") << "survivors come first in scene order";
+  ASSERT_NE(world->scene().findPath("Keep/Inner"), nullptr);
+  EXPECT_EQ(world->scene().roots().front()->name(), "Keep") << "survivors come first in scene order";
   command("Keep", "Holder", "LoadIndex", int32_t{0});
   frames(1);
   int keeps = 0;
-  for (auto* r : world->roots()) keeps += r->name() == "Keep";
+  for (auto* r : world->scene().roots()) keeps += r->name() == "Keep";
   EXPECT_EQ(keeps, 2);
-  EXPECT_EQ(world->activeSceneName(), "Menu");
+  EXPECT_EQ(world->scene().activeSceneName(), "Menu");
 }
 
 TEST_F(Scenes, MarkingAChildToSurviveTakesItOutOfItsParentWhereItStands) {
@@ -77,9 +77,9 @@ TEST_F(Scenes, MarkingAChildToSurviveTakesItOutOfItsParentWhereItStands) {
   command("P/Child", "Holder", "Survive");
   command("M", "Holder", "LoadIndex", int32_t{2});
   frames(1);
-  ASSERT_NE(world->findPath("Child"), nullptr);
-  EXPECT_EQ(world->findPath("Child")->position(), host::Vec3(10, 0, 0));
-  EXPECT_EQ(world->findPath("P"), nullptr);
+  ASSERT_NE(world->scene().findPath("Child"), nullptr);
+  EXPECT_EQ(world->scene().findPath("Child")->position(), host::Vec3(10, 0, 0));
+  EXPECT_EQ(world->scene().findPath("P"), nullptr);
 }
 
 TEST_F(Scenes, MainCameraIsTheEnabledCameraTaggedMainCamera) {
@@ -87,9 +87,9 @@ TEST_F(Scenes, MainCameraIsTheEnabledCameraTaggedMainCamera) {
   auto main = object("Main", {component("Camera")});
   main.tag = "MainCamera";
   start({scene("S", {plain, main})});
-  EXPECT_EQ(world->mainCamera().get(), at("Main").component<host::Camera>().get());
+  EXPECT_EQ(world->scene().mainCamera().get(), at("Main").component<host::Camera>().get());
   at("Main").setActive(false);
-  EXPECT_FALSE(world->mainCamera());
+  EXPECT_FALSE(world->scene().mainCamera());
 }
 
 }  // namespace

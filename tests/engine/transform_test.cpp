@@ -51,12 +51,12 @@ TEST_F(TransformsWithParent, ReparentingKeepsTheWorldPoseOrTheLocalValues) {
   expectNear(c.position(), {12, 0, 0});
   expectNear(c.lossyScale(), {2, 2, 2});
   expectNear(c.eulerAngles(), {0, 90, 0});
-  EXPECT_EQ(world->findPath("Q/C"), &c);
+  EXPECT_EQ(world->scene().findPath("Q/C"), &c);
   c.setParent(host::Ref<host::SceneObject>(&at("P")), false);
   expectNear(c.localPosition(), {12, 0, 0});
   expectNear(c.position(), {10, 0, -24});
   c.setParent({}, true);
-  EXPECT_EQ(world->findPath("C"), &c);
+  EXPECT_EQ(world->scene().findPath("C"), &c);
   expectNear(c.position(), {10, 0, -24});
 }
 

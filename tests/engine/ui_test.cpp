@@ -124,7 +124,7 @@ TEST_F(Ui, ASourcePlaysAtItsVolumeTimesItsMixersLevel) {
     start({scene("S", {object("P", {component("AudioSource", c.source), component("PointerProbe", {{"clip", "coin"}})})})});
     Speaker speaker;
     world->host().audio = &speaker;
-    auto* probe = world->findPath("P");
+    auto* probe = world->scene().findPath("P");
     ASSERT_NE(probe, nullptr);
     auto& r = *probe->records()[1];
     world->runCommand(*r.component, *r.cls->command("Beep"), nullptr);

@@ -9,7 +9,7 @@ using Survivors = MenusFixture;
 
 int countRoots(Survivors& f, const std::string& name) {
   int n = 0;
-  for (auto* root : f.world->roots()) n += root->name() == name ? 1 : 0;
+  for (auto* root : f.world->scene().roots()) n += root->name() == name ? 1 : 0;
   return n;
 }
 
@@ -21,9 +21,9 @@ std::vector<engine::SceneDesc> menuAndGame(Survivors& f) {
 TEST_F(Survivors, TheMarkedTreeOutlivesTheLoad) {
   start(menuAndGame(*this));
   frames(1);
-  world->load("Game");
+  world->scene().load("Game");
   frames(1);
-  EXPECT_EQ(world->activeSceneName(), "Game");
+  EXPECT_EQ(world->scene().activeSceneName(), "Game");
   EXPECT_EQ(countRoots(*this, "Music"), 1);
   EXPECT_EQ(countRoots(*this, "MenuOnly"), 0);
   EXPECT_NO_THROW(at("Music/Track"));
@@ -33,10 +33,10 @@ TEST_F(Survivors, EnteringTheSceneAgainLeavesTwoCopies) {
   start(menuAndGame(*this));
   frames(1);
   for (const char* next : {"Game", "Menu", "Game"}) {
-    world->load(next);
+    world->scene().load(next);
     frames(2);
   }
-  EXPECT_EQ(world->activeSceneName(), "Game");
+  EXPECT_EQ(world->scene().activeSceneName(), "Game");
   EXPECT_EQ(countRoots(*this, "Music"), 2);
 }
 

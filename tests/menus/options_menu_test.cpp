@@ -57,13 +57,13 @@ TEST_F(Options, TheTimeScaleLeftBehindCarriesIntoTheNextScene) {
     command("Options", "OptionsMenu", "OpenOptions");
     if (c.startGame) {
       command("Options", "OptionsMenu", "StartGame");
-      EXPECT_EQ(world->activeSceneName(), "Menu") << "the load completes after the frame";
+      EXPECT_EQ(world->scene().activeSceneName(), "Menu") << "the load completes after the frame";
       EXPECT_FALSE(at("Canvas/Panel").activeSelf());
     } else {
       command("Options", "Holder", "LoadName", std::string("Game"));
     }
     frames(2);
-    EXPECT_EQ(world->activeSceneName(), "Game");
+    EXPECT_EQ(world->scene().activeSceneName(), "Game");
     EXPECT_EQ(world->clock().timeScale(), c.expectedScale);
     EXPECT_EQ(world->clock().frameDelta(), fixedTimestep * c.expectedScale);
   }

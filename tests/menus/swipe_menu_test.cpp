@@ -126,7 +126,7 @@ TEST_F(Swipe, PagesAddedAtRunTimeCountFromTheNextFrame) {
   dragTo(*this, 0.5f);  // on the edge between two pages: nothing selected
   frames(1);
   EXPECT_EQ(bar(*this), 0.5f);
-  world->instantiate(object("Page2"), &at("Content"));
+  world->scene().instantiate(object("Page2"), &at("Content"));
   frames(1);
   EXPECT_FLOAT_EQ(bar(*this), 0.5f) << "0.5 is now page 1 itself: pulled onto where it already is";
   EXPECT_FLOAT_EQ(scale(*this, 1).x, 3.55f);

@@ -28,7 +28,7 @@ TEST_F(Controller, EachWorldsControllerRaisesItsOwnKeyOnKeyZ) {
     startIn(*this, w, index);
     frames(1);
     world->frame(static_cast<double>(fixedTimestep), keys({host::Key::Z}));
-    EXPECT_EQ(world->activeSceneIndex(), index + 1);
+    EXPECT_EQ(world->scene().activeSceneIndex(), index + 1);
     ASSERT_EQ(prefs.values.size(), 1u);
     EXPECT_EQ(storedInt(progress::kProgressKeys[w - 1]), index + 1);
     EXPECT_EQ(world->application().targetFrameRate(), 300);
@@ -58,7 +58,7 @@ TEST_F(Controller, TheProgressKeyIsOnlyRaised) {
     command("Controller", "LoadScene", "NextScene");
     frames(1);
     EXPECT_EQ(storedInt("levelAt"), c.expected);
-    EXPECT_EQ(world->activeSceneIndex(), c.scene + 1);
+    EXPECT_EQ(world->scene().activeSceneIndex(), c.scene + 1);
   }
 }
 
@@ -70,10 +70,10 @@ TEST_F(Controller, AtTheLastSceneTheButtonOnlyLogsButKeyZStillMovesOn) {
   frames(1);
   EXPECT_THAT(lines(), ElementsAre("info: You Completed ALL Levels"));
   EXPECT_TRUE(prefs.values.empty());
-  EXPECT_EQ(world->activeSceneIndex(), 75);
+  EXPECT_EQ(world->scene().activeSceneIndex(), 75);
 
   world->frame(static_cast<double>(fixedTimestep), keys({host::Key::Z}));
-  EXPECT_THAT(world->loadRequests(), ElementsAre(76));
+  EXPECT_THAT(world->scene().loadRequests(), ElementsAre(76));
   EXPECT_EQ(storedInt("levelAt8"), 76);
 }
 
@@ -81,8 +81,8 @@ TEST_F(Controller, KeysZAndMInOneFrameRequestBothZFirst) {
   startIn(*this, 2, 12);
   frames(1);
   world->frame(static_cast<double>(fixedTimestep), keys({host::Key::Z, host::Key::M}));
-  EXPECT_THAT(world->loadRequests(), ElementsAre(13, menuIndex()));
-  EXPECT_EQ(world->activeSceneName(), "Menu");
+  EXPECT_THAT(world->scene().loadRequests(), ElementsAre(13, menuIndex()));
+  EXPECT_EQ(world->scene().activeSceneName(), "Menu");
   EXPECT_EQ(storedInt("levelAt2"), 13);
 }
 
@@ -90,14 +90,14 @@ TEST_F(Controller, MenuAndQuitCommands) {
   startIn(*this, 1, 4);
   frames(1);
   world->frame(static_cast<double>(fixedTimestep), keys({host::Key::M}));
-  EXPECT_EQ(world->activeSceneName(), "Menu");
+  EXPECT_EQ(world->scene().activeSceneName(), "Menu");
   EXPECT_TRUE(prefs.values.empty());
 
   startIn(*this, 1, 4);
   command("Controller", "LoadScene", "MenuMain");
   command("Controller", "LoadScene", "QuitGame");
   frames(1);
-  EXPECT_EQ(world->activeSceneName(), "Menu");
+  EXPECT_EQ(world->scene().activeSceneName(), "Menu");
   EXPECT_TRUE(world->quitRequested());
 }
 

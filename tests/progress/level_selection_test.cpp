@@ -88,14 +88,14 @@ TEST_F(Selection, PlainLoadersLoadTheNamedScene) {
   start(std::move(scenes));
   command("A", "LoadLevel", "Level");
   frames(1);
-  EXPECT_EQ(world->activeSceneName(), "S2");
+  EXPECT_EQ(world->scene().activeSceneName(), "S2");
   start(buildList(3));
   scenes = buildList(3);
   scenes[0].roots = {object("A", {component("Skip01", {{"nextscene", "Menu"}})})};
   start(std::move(scenes));
   command("A", "Skip01", "SkipScene");
   frames(1);
-  EXPECT_EQ(world->activeSceneName(), "Menu");
+  EXPECT_EQ(world->scene().activeSceneName(), "Menu");
 }
 
 }  // namespace

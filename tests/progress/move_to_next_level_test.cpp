@@ -33,7 +33,7 @@ TEST_F(Goal, ThePlayerWalkingInMovesOnAndRaisesWorldOnesKey) {
     SCOPED_TRACE(c.scene);
     prefs.values.clear();
     startWithGoal(*this, c.scene, "Player");
-    EXPECT_EQ(world->activeSceneIndex(), c.scene + 1);
+    EXPECT_EQ(world->scene().activeSceneIndex(), c.scene + 1);
     EXPECT_EQ(storedInt("levelAt"), c.expected);
     EXPECT_EQ(prefs.values.size(), 1u);
   }
@@ -42,7 +42,7 @@ TEST_F(Goal, ThePlayerWalkingInMovesOnAndRaisesWorldOnesKey) {
 TEST_F(Goal, AtSceneSevenItOnlyLogs) {
   startWithGoal(*this, 7, "Player");
   EXPECT_THAT(lines(), ElementsAre("info: You Completed ALL Levels"));
-  EXPECT_EQ(world->activeSceneIndex(), 7);
+  EXPECT_EQ(world->scene().activeSceneIndex(), 7);
   EXPECT_TRUE(prefs.values.empty());
 }
 
@@ -50,7 +50,7 @@ TEST_F(Goal, AnythingButThePlayerChangesNothing) {
   for (const char* tag : {"Untagged", "Enemy", "player", "Player "}) {
     SCOPED_TRACE(tag);
     startWithGoal(*this, 3, tag);
-    EXPECT_EQ(world->activeSceneIndex(), 3);
+    EXPECT_EQ(world->scene().activeSceneIndex(), 3);
     EXPECT_TRUE(prefs.values.empty());
     EXPECT_TRUE(lines().empty());
   }

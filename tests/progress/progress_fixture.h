@@ -17,7 +17,7 @@ class ProgressFixture : public enginetest::WorldFixture {
     scenes.push_back(scene("Menu", {object("MenuRoot")}));
     return scenes;
   }
-  int32_t menuIndex() const { return world->sceneCount() - 1; }
+  int32_t menuIndex() const { return world->scene().sceneCount() - 1; }
 
   engine::FrameInput keys(std::initializer_list<host::Key> pressed) {
     engine::FrameInput in;

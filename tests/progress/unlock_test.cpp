@@ -87,13 +87,13 @@ TEST_F(Unlocks, FlagsSurviveSceneLoadsAndTheNextHolderReadsTheStore) {
   start(menus(*this), 2);  // a scene without a holder
   command("Buttons", "UnlockLevel3", "UNLOCK");
   EXPECT_EQ(prefs.getInt("lvl3", 0), 2) << "stored at once";
-  world->load(0);
+  world->scene().load(0);
   frames(2);
   EXPECT_EQ(shown(*this), "010000000");
   command("Buttons", "UnlockLevel5", "UNLOCK");
   frames(1);
   EXPECT_EQ(shown(*this), "010100000") << "shown on the next frame";
-  world->load(1);
+  world->scene().load(1);
   frames(2);
   EXPECT_EQ(shown(*this), "010100000");
 }

@@ -59,7 +59,7 @@ TEST_F(Points, TheTotalSurvivesSceneLoadsAndGetScoreShowsItOnlyWhenAsked) {
   start(pointsScenes(*this));
   frames(1);
   command("Buttons", "Points", "Add20Points");
-  world->load("Menu");
+  world->scene().load("Menu");
   frames(2);
   EXPECT_EQ(labelText("ScoreLabel"), "old") << "awake is a command, not a moment";
   command("Buttons", "GetScore", "awake");

@@ -64,7 +64,7 @@ TEST_F(PickUps, ThePickUpWhenRoutedAddsTenStoresAndShowsWithoutAColon) {
   walkIn(*this);
   EXPECT_EQ(labelText("Label"), "Score50");
   EXPECT_EQ(storedInt("TNScore"), 50);
-  EXPECT_EQ(world->findPath("Coin"), nullptr) << "the picked-up item is destroyed";
+  EXPECT_EQ(world->scene().findPath("Coin"), nullptr) << "the picked-up item is destroyed";
 }
 
 TEST_F(PickUps, ThePickUpIgnoresAnythingNotTaggedScore) {

@@ -133,7 +133,7 @@ TEST_F(Manager, ASecondManagerDestroysItselfAndLeavesTheFirstInCharge) {
   EXPECT_THAT(lines(), ElementsAre(kMissingField, kMissingHighScoreField)) << "the second still reports its own";
   EXPECT_EQ(instance(*this), &script<scores::SumScoreManager>("First"));
   frames(1);
-  EXPECT_EQ(world->findPath("Second"), nullptr);
+  EXPECT_EQ(world->scene().findPath("Second"), nullptr);
   EXPECT_EQ(instance(*this), &script<scores::SumScoreManager>("First"));
   EXPECT_EQ(world->scoreSum().score(), 5) << "the second never restarted the running score";
   EXPECT_EQ(labelText("Score"), "5");
@@ -147,7 +147,7 @@ TEST_F(Manager, TheNextScenesManagerTakesThePlaceOfTheUnloadedOne) {
   start(std::move(scenes));
   frames(1);
   world->scoreSum().add(10);
-  world->load("Next");
+  world->scene().load("Next");
   frames(2);
   EXPECT_EQ(instance(*this), &script<scores::SumScoreManager>("Manager"));
   EXPECT_EQ(world->scoreSum().score(), 9) << "each start resets the running score";

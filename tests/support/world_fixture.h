@@ -125,7 +125,7 @@ class WorldFixture : public ::testing::Test {
   }
 
   engine::EngineObject& at(std::string_view path) {
-    engine::EngineObject* o = world->findPath(path);
+    engine::EngineObject* o = world->scene().findPath(path);
     if (!o) throw std::runtime_error("no object " + std::string(path));
     return *o;
   }

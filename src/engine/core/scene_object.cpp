@@ -5,15 +5,15 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/world.h"
+#include "engine/core/scene_tree.h"
 
 namespace engine {
 
 void EngineObject::setActive(bool active) {
   if (active == activeSelf_) return;
   activeSelf_ = active;
-  world_.markPhysicsDirty();
-  world_.refreshActivation(*this);
+  scene_.moved();
+  scene_.refreshActivation(*this);
 }
 
 glm::mat4 EngineObject::localMatrix() const {
@@ -32,10 +32,10 @@ host::Vec3 EngineObject::position() const {
 bool EngineObject::acceptable(const char* what, const float* values, int count) {
   for (int i = 0; i < count; ++i)
     if (!std::isfinite(values[i])) {
-      world_.log().error(fmt::format("{} of \"{}\" is not a number; the object stays where it was", what, pathOf(*this)));
+      scene_.log().error(fmt::format("{} of \"{}\" is not a number; the object stays where it was", what, pathOf(*this)));
       return false;
     }
-  world_.markPhysicsDirty();
+  scene_.moved();
   return true;
 }
 
@@ -78,14 +78,14 @@ void EngineObject::setParent(host::Ref<host::SceneObject> parent, bool keepWorld
   const host::Vec3 pos = position();
   const host::Quat rot = rotation();
   const host::Vec3 scale = lossyScale();
-  world_.reparent(*this, target);
+  scene_.reparent(*this, target);
   if (keepWorldPose) {
     setPosition(pos);
     setRotation(rot);
     const host::Vec3 parentScale = parent_ ? parent_->lossyScale() : host::Vec3(1);
     localScale_ = glm::all(glm::notEqual(parentScale, host::Vec3(0))) ? scale / parentScale : scale;
   }
-  world_.markPhysicsDirty();
+  scene_.moved();
 }
 
 host::Ref<host::SceneObject> EngineObject::child(int32_t index) const {
@@ -112,6 +112,13 @@ void EngineObject::attachTo(EngineObject* parent) {
   detachFromParent();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+}
+
+ComponentRecord* recordOf(host::Component& component) {
+  auto& object = static_cast<EngineObject&>(component.object());
+  for (auto& r : object.records())
+    if (r->component.get() == &component) return r.get();
+  return nullptr;
 }
 
 std::string pathOf(const EngineObject& object) {

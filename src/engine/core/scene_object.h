@@ -13,7 +13,7 @@
 namespace engine {
 
 class EngineObject;
-class World;
+class SceneTree;
 
 // Engine-side state of one component.
 // Physics bookkeeping, valid in the physics step numbered `stepSeen`: for a
@@ -42,7 +42,7 @@ struct ComponentRecord {
 
 class EngineObject final : public host::SceneObject, public host::Transform {
  public:
-  explicit EngineObject(World& world) : world_(world) {}
+  explicit EngineObject(SceneTree& scene) : scene_(scene) {}
 
   // SceneObject
   const std::string& name() const override { return name_; }
@@ -77,7 +77,6 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   host::Ref<host::SceneObject> child(int32_t index) const override;
 
   // Engine side.
-  World& world() const { return world_; }
   EngineObject* parentObject() const { return parent_; }
   const std::vector<EngineObject*>& childObjects() const { return children_; }
   std::vector<std::unique_ptr<ComponentRecord>>& records() { return records_; }
@@ -85,7 +84,7 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   void removeRecord(ComponentRecord* r);
   glm::mat4 localMatrix() const;
 
-  // Hierarchy edits without lifecycle side effects (the world runs those).
+  // Hierarchy edits without lifecycle side effects (the scene tree runs those).
   void detachFromParent();
   void attachTo(EngineObject* parent);  // appended as last child
   void setActiveFlag(bool a) { activeSelf_ = a; }
@@ -102,7 +101,7 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   // False, with an error line, for a value that is not a number.
   bool acceptable(const char* what, const float* values, int count);
 
-  World& world_;
+  SceneTree& scene_;
   std::string name_;
   std::string tag_ = "Untagged";
   int32_t layer_ = 0;
@@ -116,6 +115,9 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   std::vector<std::unique_ptr<ComponentRecord>> records_;
   std::vector<host::Component*> componentList_;
 };
+
+// The engine-side record of a component of an engine object.
+ComponentRecord* recordOf(host::Component& component);
 
 // Names from the root down, joined with "/".
 std::string pathOf(const EngineObject& object);

@@ -1,16 +1,10 @@
 // The world's passes over animators and renderers: hand goals, the
 // animation update and the rendering state.
 #include "engine/animation/animator.h"
+#include "engine/core/script_call.h"
 #include "engine/core/world.h"
 
 namespace engine {
-
-void World::PassOrders::note(ComponentRecord& r) {
-  host::Component* c = r.component.get();
-  if (dynamic_cast<EngineAnimator*>(c)) animators.push_back(&r);
-  if (dynamic_cast<host::Camera*>(c)) cameras.push_back(&r);
-  if (dynamic_cast<host::Renderer*>(c)) renderers.push_back(&r);
-}
 
 namespace {
 
@@ -27,29 +21,32 @@ std::vector<T*> live(const std::vector<ComponentRecord*>& records) {
 }  // namespace
 
 void World::clearHandGoals() {
-  dispatchLists();
-  for (ComponentRecord* r : passOrders_.animators) static_cast<EngineAnimator*>(r->component.get())->clearIKWeights();
+  checkpoint();
+  const Dispatch::Pass pass(dispatch_);
+  for (ComponentRecord* r : dispatch_.animators()) static_cast<EngineAnimator*>(r->component.get())->clearIKWeights();
 }
 
 void World::animationUpdate() {
-  dispatchLists();
+  checkpoint();
+  const Dispatch::Pass pass(dispatch_);
   std::vector<host::Ref<EngineAnimator>> animators;
-  for (EngineAnimator* a : live<EngineAnimator>(passOrders_.animators)) animators.emplace_back(a);
+  for (EngineAnimator* a : live<EngineAnimator>(dispatch_.animators())) animators.emplace_back(a);
   for (auto& animator : animators) {
     if (!animator) continue;  // destroyed by an earlier callback
     auto& object = static_cast<EngineObject&>(animator->object());
     std::vector<host::Ref<host::Component>> scripts;
     for (auto& r : object.records())
-      if (r->script && r->live && started(*r)) scripts.emplace_back(r->component.get());
+      if (r->script && r->live && Dispatch::started(*r)) scripts.emplace_back(r->component.get());
     for (auto& ref : scripts)
       if (ComponentRecord* r = ref && animator && object.activeInHierarchy() ? recordOf(*ref) : nullptr; r && r->live)
-        call(*r, "onAnimatorMove", [](host::SceneScript& s) { s.onAnimatorMove(); });
+        callScript(log(), *r, "onAnimatorMove", [](host::SceneScript& s) { s.onAnimatorMove(); });
   }
 }
 
 void World::renderingPass() {
-  dispatchLists();
-  render_.draw(live<host::Camera>(passOrders_.cameras), live<host::Renderer>(passOrders_.renderers),
+  checkpoint();
+  const Dispatch::Pass pass(dispatch_);
+  render_.draw(live<host::Camera>(dispatch_.cameras()), live<host::Renderer>(dispatch_.renderers()),
                options_.project.screenSize);
 }
 

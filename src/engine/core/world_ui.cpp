@@ -1,6 +1,7 @@
 // The user interface's side of the world: pointer events and bound commands.
 #include <fmt/format.h>
 
+#include "engine/core/script_call.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ bool contains(const host::RectTransform::Rect& r, host::Vec2 p) {
 
 EngineObject* World::elementAt(host::Vec2 at) {
   EngineObject* top = nullptr;  // later in scene order is drawn on top
-  for (EngineObject* root : roots())
+  for (EngineObject* root : scene_.roots())
     visitTree(*root, [&](EngineObject& o) {
       if (!o.activeInHierarchy()) return;
       auto rect = o.component<host::RectTransform>();
@@ -42,13 +43,13 @@ void World::toPointerHandlers(EngineObject& element, const char* moment, F&& f) 
     if (r->script && r->live && dynamic_cast<host::PointerHandler*>(r->script)) handlers.emplace_back(r->component.get());
   for (auto& h : handlers)
     if (ComponentRecord* r = h ? recordOf(*h) : nullptr)
-      call(*r, moment, [&](host::SceneScript& s) { f(dynamic_cast<host::PointerHandler&>(s)); });
+      callScript(log(), *r, moment, [&](host::SceneScript& s) { f(dynamic_cast<host::PointerHandler&>(s)); });
 }
 
 void World::pointerDown(host::Vec2 at) {
   EngineObject* element = elementAt(at);
   pressed_ = host::Ref<host::SceneObject>(element);
-  pressCamera_ = mainCamera().get();
+  pressCamera_ = scene_.mainCamera().get();
   if (!element) return;
   const host::PointerEvent event{at, pressCamera_};
   toPointerHandlers(*element, "onPointerDown", [&](host::PointerHandler& h) { h.onPointerDown(event); });
@@ -89,7 +90,7 @@ void World::UiService::invokeOne(const host::CommandBinding& binding, const std:
     world_.log().error(fmt::format("A control is bound to `{}` of a script that no longer exists", binding.command));
     return;
   }
-  ComponentRecord* r = world_.recordOf(*binding.target);
+  ComponentRecord* r = recordOf(*binding.target);
   const host::CommandDescription* command = r ? r->cls->command(binding.command) : nullptr;
   if (!command) {
     world_.log().error(fmt::format("A control is bound to `{}`, which {} does not have", binding.command,

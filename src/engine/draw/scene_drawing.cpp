@@ -134,7 +134,7 @@ void scrollbarShape(std::vector<std::variant<RectDraw, TextDraw>>& out, const ho
 
 void userInterface(World& world, DrawList& list) {
   const auto* pressed = static_cast<const EngineObject*>(world.pressedElement().get());
-  for (EngineObject* root : world.roots())
+  for (EngineObject* root : world.scene().roots())
     visitTree(*root, [&](EngineObject& o) {
       if (!o.activeInHierarchy() || !underCanvas(o)) return;
       const auto rect = o.component<host::RectTransform>();
@@ -200,11 +200,11 @@ CanvasRect fullScreenAdCloseButton(Vec2 canvasSize) {
 DrawList drawScene(World& world, const SceneDrawOptions& options) {
   DrawList list;
   list.canvasSize = world.project().screenSize;
-  if (auto camera = world.mainCamera()) {
+  if (auto camera = world.scene().mainCamera()) {
     list.clearColour = camera->backgroundColor;
     list.viewProjection = viewProjection(*camera, options.pictureSize);
   }
-  for (EngineObject* root : world.roots())
+  for (EngineObject* root : world.scene().roots())
     visitTree(*root, [&](EngineObject& o) {
       if (!o.activeInHierarchy()) return;
       renderers(world, o, options, list);
@@ -213,7 +213,7 @@ DrawList drawScene(World& world, const SceneDrawOptions& options) {
         if (auto* collider = dynamic_cast<host::Collider*>(c); collider && collider->enabled()) colliderOutline(list.lines, *collider);
     });
   if (options.colliders)
-    for (const host::DebugRay& ray : world.debugRays()) list.lines.push_back({ray.origin, ray.origin + ray.direction, ray.color});
+    for (const host::DebugRay& ray : world.physics().debugRays()) list.lines.push_back({ray.origin, ray.origin + ray.direction, ray.color});
   userInterface(world, list);
   if (options.ads) simulatedAds(*options.ads, list);
   return list;

@@ -2,7 +2,7 @@
 // A collider's shape and pose in world units, with the object's scale folded in.
 #include <optional>
 
-#include "engine/physics/trigger_world.h"
+#include "engine/physics/collision_queries.h"
 
 namespace engine {
 

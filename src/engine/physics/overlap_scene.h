@@ -1,5 +1,5 @@
 #pragma once
-// The collision-only Bullet world behind TriggerWorld: one body per collider,
+// The collision-only Bullet world behind CollisionQueries: one body per collider,
 // shapes kept while their dimensions stay the same. Private to ew_physics,
 // which alone sees the Bullet headers.
 #include <btBulletCollisionCommon.h>
@@ -36,7 +36,7 @@ class OverlapScene {
   // Runs the narrowphase and returns the reportable pairs whose shapes
   // touch, as (smaller id, larger id).
   std::vector<IdPair> detect();
-  // The nearest hit of a ray (radius 0) or a sphere; see TriggerWorld.
+  // The nearest hit of a ray (radius 0) or a sphere; see CollisionQueries.
   bool cast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, uint32_t layerMask,
             CastHit& hit) const;
 

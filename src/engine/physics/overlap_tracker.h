@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/physics/trigger_world.h"
+#include "engine/physics/collision_queries.h"
 
 namespace engine {
 

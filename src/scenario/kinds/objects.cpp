@@ -41,7 +41,7 @@ std::string commandArgument(const json& s, const host::CommandDescription& cmd, 
 
 std::string deliverCall(const json& s, ScenarioRun& run) {
   const std::string path = s["call"], script = s["script"], command = s["command"];
-  EngineObject* o = run.world.findPath(path);
+  EngineObject* o = run.world.scene().findPath(path);
   if (!o) return fmt::format("expected an object \"{}\" to call, found none", path);
   for (auto& r : o->records()) {
     if (r->cls->name != script) continue;
@@ -68,7 +68,7 @@ void readSet(const json& s, const std::string& where, ScenarioReader& r) {
 
 std::string deliverSet(const json& s, ScenarioRun& run) {
   const std::string path = s["set"];
-  EngineObject* o = run.world.findPath(path);
+  EngineObject* o = run.world.scene().findPath(path);
   if (!o) return fmt::format("expected an object \"{}\" to set, found none", path);
   if (s.contains("position")) o->setPosition(vec3FromJson(s["position"]));
   if (s.contains("rotation")) o->setRotation(host::quatFromEuler(vec3FromJson(s["rotation"])));
@@ -96,7 +96,7 @@ void checkActive(const json& v, ScenarioRun& run) {
 
 void checkExists(const json& v, ScenarioRun& run) {
   for (auto& [path, want] : v.items()) {
-    const bool exists = run.world.findPath(path) != nullptr;
+    const bool exists = run.world.scene().findPath(path) != nullptr;
     if (exists != want.get<bool>())
       run.fail(fmt::format("exists: expected \"{}\" to {}exist, found it {}", path, want.get<bool>() ? "" : "not ",
                            exists ? "exists" : "missing"));

@@ -31,7 +31,7 @@ void readMove(const json& s, const std::string& where, ScenarioReader& r) {
 // times each frame's scaled time, wherever it is in the hierarchy meanwhile.
 std::string deliverMove(const json& s, int32_t index, ScenarioRun& run) {
   if (index == 0) {
-    run.moving = host::Ref<host::SceneObject>(run.world.findPath(s["move"].get<std::string>()));
+    run.moving = host::Ref<host::SceneObject>(run.world.scene().findPath(s["move"].get<std::string>()));
     if (!run.moving) return fmt::format("expected an object \"{}\" to move, found none", s["move"].get<std::string>());
   }
   if (run.moving) run.moving->transform().translate(vec3FromJson(s["velocity"]) * run.world.clock().frameDelta(), host::Space::World);
@@ -132,7 +132,7 @@ void readCount(const json& v, const std::string& at, ScenarioReader& r) {
 
 void checkCount(const json& v, ScenarioRun& run) {
   for (auto& [path, want] : v.items()) {
-    const int32_t found = countAt(run.world.roots(), path);
+    const int32_t found = countAt(run.world.scene().roots(), path);
     if (found != want.get<int32_t>())
       run.fail(fmt::format("count: expected {} at \"{}\", found {}", want.get<int32_t>(), path, found));
   }

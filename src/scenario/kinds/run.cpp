@@ -54,8 +54,8 @@ void checkLogExact(const json& v, ScenarioRun& run) {
 
 void checkScene(const json& v, ScenarioRun& run) {
   const World& w = run.world;
-  const bool ok = v.is_string() ? w.activeSceneName() == v.get<std::string>() : w.activeSceneIndex() == v.get<int32_t>();
-  if (!ok) run.fail(fmt::format("scene: expected {}, found \"{}\" (index {})", v.dump(), w.activeSceneName(), w.activeSceneIndex()));
+  const bool ok = v.is_string() ? w.scene().activeSceneName() == v.get<std::string>() : w.scene().activeSceneIndex() == v.get<int32_t>();
+  if (!ok) run.fail(fmt::format("scene: expected {}, found \"{}\" (index {})", v.dump(), w.scene().activeSceneName(), w.scene().activeSceneIndex()));
 }
 
 std::string describe(const PrefValue& v) {

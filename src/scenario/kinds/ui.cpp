@@ -18,7 +18,7 @@ using nlohmann::json;
 
 std::string deliverClick(const json& s, ScenarioRun& run) {
   const std::string path = s["click"];
-  EngineObject* o = run.world.findPath(path);
+  EngineObject* o = run.world.scene().findPath(path);
   if (!o) return fmt::format("expected an object \"{}\" to click, found none", path);
   if (!run.world.click(*o)) return fmt::format("expected an enabled, interactable button on \"{}\", found none", path);
   return {};
@@ -35,7 +35,7 @@ void readWidgetStep(const json& s, const std::string& where, ScenarioReader& r) 
 template <class Widget, const char* key>
 std::string moveWidget(const json& s, ScenarioRun& run) {
   const std::string path = s[key];
-  EngineObject* o = run.world.findPath(path);
+  EngineObject* o = run.world.scene().findPath(path);
   auto widget = o ? o->component<Widget>() : host::Ref<Widget>();
   if (!widget) return fmt::format("expected a {} on \"{}\", found none", std::is_same_v<Widget, host::Slider> ? "slider" : "scroll bar", path);
   widget->setValue(s["value"].get<float>());

@@ -152,7 +152,7 @@ TEST_F(AnimateTest, CommandsWithinOneFrameCollapseIntoTheLast) {
 }
 
 TEST_F(AnimateTest, AMissingLabelIsANullReferenceErrorAndTheSceneGoesOn) {
-  world->destroy(at("Stand/Label"));
+  world->scene().destroy(at("Stand/Label"));
   frames(1);
   press(2);
   EXPECT_THAT(errors(), ElementsAre("error: a reference to a destroyed or unassigned object was used "

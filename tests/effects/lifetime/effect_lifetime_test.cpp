@@ -19,7 +19,7 @@ class EffectLifetime : public EffectsFixture {
   double goneAt(double limit) {
     while (world->clock().preciseGameTime() < limit) {
       frames(1);
-      engine::EngineObject* o = world->findPath("Boom");
+      engine::EngineObject* o = world->scene().findPath("Boom");
       if (!o || !o->activeSelf()) return world->clock().preciseGameTime();
     }
     return -1;
@@ -29,13 +29,13 @@ class EffectLifetime : public EffectsFixture {
 TEST_F(EffectLifetime, AnEffectIsRemovedAtTheFirstCheckAfterItsParticlesDiedOut) {
   start({scene("S", {effect(false)})});
   EXPECT_NEAR(goneAt(5), 1.5, 1e-4) << "checks at 0.5 and 1.0 find it alive; 1.5 does not";
-  EXPECT_EQ(world->findPath("Boom"), nullptr);
+  EXPECT_EQ(world->scene().findPath("Boom"), nullptr);
 }
 
 TEST_F(EffectLifetime, AReusableEffectIsOnlyDeactivatedAndChecksAgainWhenActivated) {
   start({scene("S", {effect(true)})});
   EXPECT_NEAR(goneAt(5), 1.5, 1e-4);
-  ASSERT_NE(world->findPath("Boom"), nullptr);
+  ASSERT_NE(world->scene().findPath("Boom"), nullptr);
   frames(20);
   at("Boom").setActive(true);
   const double again = world->clock().preciseGameTime();
@@ -48,7 +48,7 @@ TEST_F(EffectLifetime, ChildSystemsKeepTheEffectAliveAndTimeScaleZeroHoldsIt) {
   start({scene("S", {boom})});
   world->clock().setTimeScale(0);
   frames(100);
-  ASSERT_NE(world->findPath("Boom"), nullptr);
+  ASSERT_NE(world->scene().findPath("Boom"), nullptr);
   world->clock().setTimeScale(1);
   EXPECT_NEAR(goneAt(10), 3.0, 1e-4);
 }
@@ -57,7 +57,7 @@ TEST_F(EffectLifetime, AnEffectWithoutParticlesReportsANullReference) {
   start({scene("S", {object("Boom", {component("AutoDestruct")}), object("Other", {recorder("o", true)})})});
   frames(12);
   EXPECT_THAT(errors(), ElementsAre("error: a reference to a destroyed or unassigned object was used (AutoDestruct.routine on \"Boom\")"));
-  EXPECT_NE(world->findPath("Boom"), nullptr);
+  EXPECT_NE(world->scene().findPath("Boom"), nullptr);
 }
 
 class Dissolve : public EffectsFixture {
@@ -80,7 +80,7 @@ TEST_F(Dissolve, WritesTheTrackedPositionIntoItsOwnCopyAndDestroysTheCopyWithIts
   EXPECT_EQ(world->rendering().materialOf(*renderer)->getVector("_Position"), host::Vec4(-4, 0, 5, 0));
   EXPECT_EQ(shared->getVector("_Position"), host::Vec4(9, 9, 9, 9));
 
-  world->destroy(at("Wall"));
+  world->scene().destroy(at("Wall"));
   frames(1);
   EXPECT_EQ(world->rendering().liveCopiesOf("Fade"), 0);
   EXPECT_EQ(shared->getVector("_Position"), host::Vec4(9, 9, 9, 9));
@@ -91,7 +91,7 @@ TEST_F(Dissolve, ASceneLoadLeavesNoCopyBehind) {
                                                        component("CamCullDissolve", {{"m_objectToTrack", ref("Player")}})})}),
          scene("Empty", {})});
   frames(1);
-  world->load(1);
+  world->scene().load(1);
   frames(1);
   EXPECT_EQ(world->rendering().liveCopiesOf("Fade"), 0);
 }

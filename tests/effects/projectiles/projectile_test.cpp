@@ -40,7 +40,7 @@ class ProjectileTest : public enginetest::WorldFixture {
   effects::Projectile& shot() { return script<effects::Projectile>("Shot"); }
   int booms() {
     int n = 0;
-    for (auto* root : world->roots()) n += root->name() == "Boom";
+    for (auto* root : world->scene().roots()) n += root->name() == "Boom";
     return n;
   }
 };
@@ -48,12 +48,12 @@ class ProjectileTest : public enginetest::WorldFixture {
 TEST_F(ProjectileTest, AProjectileWhoseTargetIsDestroyedExplodesOnTheNextFrame) {
   start({scene("S", {projectile({0, 5, 0}, {{"boomTimer", 10}}), placed(object("Target"), {0, 5, 50})})});
   frames(2);
-  world->destroy(at("Target"));
+  world->scene().destroy(at("Target"));
   frames(1);  // the target goes at the end of this frame
-  EXPECT_NE(world->findPath("Shot"), nullptr);
+  EXPECT_NE(world->scene().findPath("Shot"), nullptr);
   const host::Vec3 where = at("Shot").position();
   frames(1);
-  EXPECT_EQ(world->findPath("Shot"), nullptr);
+  EXPECT_EQ(world->scene().findPath("Shot"), nullptr);
   ASSERT_EQ(booms(), 1);
   expectNear(at("Boom").position(), where);
 }
@@ -63,16 +63,16 @@ TEST_F(ProjectileTest, WithTheDefaultsItExplodesOnTheFrameItsTimerDropsBelowZero
   int expected = 0;
   for (float t = 1.0f; !(t < 0); t -= fixedTimestep) ++expected;
   frames(expected - 1);
-  EXPECT_NE(world->findPath("Shot"), nullptr);
+  EXPECT_NE(world->scene().findPath("Shot"), nullptr);
   frames(1);
-  EXPECT_EQ(world->findPath("Shot"), nullptr);
+  EXPECT_EQ(world->scene().findPath("Shot"), nullptr);
   EXPECT_EQ(booms(), 1);
 }
 
 TEST_F(ProjectileTest, BelowTheFloorAndOutOfTimeInOneFrameExplodesTwice) {
   start({scene("S", {projectile({0, -1, 0}, {{"boomTimer", 0.001f}}), placed(object("Target"), {0, 5, 50})})});
   frames(1);
-  EXPECT_EQ(world->findPath("Shot"), nullptr);
+  EXPECT_EQ(world->scene().findPath("Shot"), nullptr);
   EXPECT_EQ(booms(), 2);
 }
 
@@ -88,7 +88,7 @@ TEST_F(ProjectileTest, ASingleProjectileWithoutATargetExplodesWithoutTurning) {
   o.rotation = {0, 30, 0};
   start({scene("S", {o})});
   frames(1);
-  EXPECT_EQ(world->findPath("Shot"), nullptr);
+  EXPECT_EQ(world->scene().findPath("Shot"), nullptr);
   ASSERT_EQ(booms(), 1);
   expectNear(at("Boom").eulerAngles(), {0, 30, 0}, 1e-3f);
 }
@@ -102,8 +102,8 @@ TEST_F(ProjectileTest, ADualProjectileTurnsAtMostItsTurnSpeedAndMovesOnItsOldFac
   expectNear(at("Shot").position(), {0, 5, dt});
   const float turned = 2 * dt;
   expectNear(at("Shot").forward(), {std::sin(turned), 0, std::cos(turned)});
-  ASSERT_EQ(world->debugRays().size(), 1u);
-  const host::DebugRay& ray = world->debugRays()[0];
+  ASSERT_EQ(world->physics().debugRays().size(), 1u);
+  const host::DebugRay& ray = world->physics().debugRays()[0];
   expectNear(ray.origin, {0, 5, 0});
   expectNear(ray.direction, {std::sin(turned), 0, std::cos(turned)});
   EXPECT_EQ(ray.color, host::Vec4(1, 0, 0, 1));
@@ -162,7 +162,7 @@ TEST_P(Hits, KnockThePlayerBackAndUpThenExplode) {
   start({scene("S", {projectile({0, 0, 0}, {{"boomTimer", 10}, {"type", "Dual"}}), struck})});
   frames(1);
   expectNear(at("Target").position(), GetParam().after, 1e-5f);
-  EXPECT_EQ(world->findPath("Shot") == nullptr, GetParam().explodes);
+  EXPECT_EQ(world->scene().findPath("Shot") == nullptr, GetParam().explodes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, Hits,

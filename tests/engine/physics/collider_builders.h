@@ -2,7 +2,7 @@
 // Short ways to write colliders and expected events in the physics tests.
 #include <ostream>
 
-#include "engine/physics/trigger_world.h"
+#include "engine/physics/collision_queries.h"
 
 namespace engine {
 

@@ -31,7 +31,7 @@ TEST_P(ShapeOverlap, ReportsEnterExactlyWhenShapesIntersect) {
       ColliderState x = asTrigger(c.first, firstIsTrigger);
       ColliderState y = asTrigger(c.second, !firstIsTrigger);
       if (swapped) std::swap(x, y);
-      TriggerWorld world;
+      CollisionQueries world;
       const std::vector<ColliderState> input{x, y};
       const std::vector<TriggerEvent> expected =
           c.overlaps ? std::vector<TriggerEvent>{entered(x.id, y.id)} : std::vector<TriggerEvent>{};

@@ -21,7 +21,7 @@ class TriggerAndSolid : public testing::Test {
   ColliderState& trigger() { return input[0]; }
   ColliderState& solid() { return input[1]; }
 
-  TriggerWorld world;
+  CollisionQueries world;
   std::vector<ColliderState> input{asTrigger(sphere(1, {0, 0, 0}, 1)), sphere(2, {1.5f, 0, 0}, 1)};
 };
 
@@ -100,13 +100,13 @@ TEST(EventOrder, PairsFollowTheInputPositionOfTheirFirstThenSecondMember) {
   // All four overlap at the origin; ids are deliberately not in input order.
   const std::vector<ColliderState> input{sphere(40, {0, 0, 0}, 1), asTrigger(sphere(10, {0, 0, 0}, 1)),
                                          sphere(30, {0, 0, 0}, 1), asTrigger(sphere(20, {0, 0, 0}, 1))};
-  TriggerWorld world;
+  CollisionQueries world;
   EXPECT_EQ(world.step(input), (Events{entered(40, 10), entered(40, 20), entered(10, 30), entered(10, 20),
                                        entered(30, 20)}));
   EXPECT_EQ(world.overlapping(), (Pairs{{40, 10}, {40, 20}, {10, 30}, {10, 20}, {30, 20}}));
 
   const std::vector<ColliderState> reversed(input.rbegin(), input.rend());
-  TriggerWorld other;
+  CollisionQueries other;
   EXPECT_EQ(other.step(reversed), (Events{entered(20, 30), entered(20, 10), entered(20, 40), entered(30, 10),
                                          entered(10, 40)}));
 }
@@ -114,7 +114,7 @@ TEST(EventOrder, PairsFollowTheInputPositionOfTheirFirstThenSecondMember) {
 TEST(EventOrder, ExitsComeBeforeEnters) {
   std::vector<ColliderState> input{sphere(3, {5, 0, 0}, 0.5f), asTrigger(sphere(1, {0, 0, 0}, 1)),
                                    sphere(2, {0.5f, 0, 0}, 0.5f), sphere(4, {0, 0.5f, 0}, 0.5f)};
-  TriggerWorld world;
+  CollisionQueries world;
   EXPECT_EQ(world.step(input), (Events{entered(1, 2), entered(1, 4)}));
   input[0].position = {0, 0, 0};   // 3 enters; it comes first in the input
   input[2].position = {-5, 0, 0};  // 2 leaves
@@ -130,7 +130,7 @@ TEST(Sweep, EventsMatchTheOverlapsAlongTheWay) {
   std::vector<ColliderState> input{asTrigger(sphere(1000, {0, 0, 0}, 0.5f))};
   for (int i = 0; i < kBoxes; ++i) input.push_back(box(i, {kSpacing * i, 0, 0}, Vec3(1)));
 
-  TriggerWorld world;
+  CollisionQueries world;
   std::set<uint64_t> inside;
   for (int n = 0; n < 210; ++n) {
     // Never within 0.05 of touching, so the expectation is clear-cut.
@@ -156,7 +156,7 @@ TEST(ShapeCache, UnchangedCollidersKeepTheirShapes) {
   std::vector<ColliderState> input{asTrigger(sphere(5000, {0, 0, 0}, 0.5f))};
   for (int i = 0; i < 1000; ++i) input.push_back(box(i, {2.0f * (i % 40), 0, 2.0f * (i / 40)}, Vec3(1)));
 
-  TriggerWorld world;
+  CollisionQueries world;
   world.step(input);
   EXPECT_EQ(world.shapeBuildCount(), 1001u);
   for (int n = 0; n < 10; ++n) {

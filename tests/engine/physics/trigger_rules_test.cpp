@@ -28,7 +28,7 @@ class TriggerFlags : public testing::TestWithParam<TriggerFlagsCase> {};
 
 TEST_P(TriggerFlags, OnlyPairsWithATriggerAreReported) {
   const TriggerFlagsCase& c = GetParam();
-  TriggerWorld world;
+  CollisionQueries world;
   const std::vector<ColliderState> input{asTrigger(sphere(1, {0, 0, 0}, 1), c.firstIsTrigger),
                                          asTrigger(sphere(2, {0.5f, 0, 0}, 1), c.secondIsTrigger)};
   EXPECT_EQ(world.step(input), c.reported ? Events{entered(1, 2)} : Events{});
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(AllCombinations, TriggerFlags,
                                          TriggerFlagsCase{false, true, true}, TriggerFlagsCase{true, true, true}));
 
 TEST(TriggerRules, SolidsAmongThemselvesStaySilentNextToATrigger) {
-  TriggerWorld world;
+  CollisionQueries world;
   const std::vector<ColliderState> input{box(1, {0, 0, 0}, Vec3(2)), box(2, {0.5f, 0, 0}, Vec3(2)),
                                          asTrigger(sphere(3, {0.2f, 0, 0}, 0.5f))};
   EXPECT_EQ(world.step(input), (Events{entered(1, 3), entered(2, 3)}));
@@ -60,7 +60,7 @@ class LayerSwitch : public testing::TestWithParam<LayerCase> {};
 
 TEST_P(LayerSwitch, PairIsReportedUnlessItsLayersAreSwitchedOff) {
   const LayerCase& c = GetParam();
-  TriggerWorld world;
+  CollisionQueries world;
   world.setLayersInteract(c.offA, c.offB, false);
   const std::vector<ColliderState> input{onLayer(asTrigger(sphere(1, {0, 0, 0}, 1)), 3),
                                          onLayer(asTrigger(sphere(2, {0.5f, 0, 0}, 1)), 5)};
@@ -78,7 +78,7 @@ class LayerChanges : public testing::Test {
  protected:
   std::vector<TriggerEvent> step() { return world.step(input); }
 
-  TriggerWorld world;
+  CollisionQueries world;
   std::vector<ColliderState> input{onLayer(asTrigger(sphere(1, {0, 0, 0}, 1)), 3),
                                    onLayer(sphere(2, {0.5f, 0, 0}, 1), 5)};
 };
@@ -119,7 +119,7 @@ TEST_F(LayerChanges, TriggerFlagChangeStartsAndEndsTheOverlap) {
 }
 
 TEST(SharedIds, CollidersWithOneIdNeverPairAndMergeTheirOverlaps) {
-  TriggerWorld world;
+  CollisionQueries world;
   std::vector<ColliderState> input{asTrigger(sphere(7, {0, 0, 0}, 1)), sphere(8, {0.25f, 0, 0}, 0.5f),
                                    asTrigger(sphere(7, {0.5f, 0, 0}, 1))};
   // The id's first place in the input decides the order.
@@ -143,7 +143,7 @@ class UnusableCollider : public testing::TestWithParam<UnusableCase> {};
 // The collider is left out as if absent: no pair, and an earlier pair ends without an Exit.
 TEST_P(UnusableCollider, IsLeftOutOfTheStep) {
   const ColliderState good = sphere(2, {0, 0, 0}, 1);
-  TriggerWorld world;
+  CollisionQueries world;
   EXPECT_EQ(world.step(std::vector{GetParam().collider, good}), Events{});
   EXPECT_EQ(world.step(std::vector{asTrigger(sphere(1, {0, 0, 0}, 1)), good}), Events{entered(1, 2)});
   EXPECT_EQ(world.step(std::vector{GetParam().collider, good}), Events{});
@@ -180,12 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TriggerRules, ZeroRotationCountsAsNone) {
   ColliderState bar = asTrigger(box(1, {0, 0, 0}, {4, 0.2f, 0.2f}));
   bar.rotation = host::Quat(0, 0, 0, 0);
-  TriggerWorld world;
+  CollisionQueries world;
   EXPECT_EQ(world.step(std::vector{bar, sphere(2, {1.5f, 0, 0}, 0.3f)}), Events{entered(1, 2)});
 }
 
 TEST(TriggerRules, VeryLargeTriggerFollowsItsMoves) {
-  TriggerWorld world;
+  CollisionQueries world;
   std::vector<ColliderState> input{asTrigger(box(1, {1e8f, 0, 0}, Vec3(4e6f))), sphere(2, {1e6f, 5, 0}, 1)};
   EXPECT_EQ(world.step(input), Events{});
   input[0].position = {0, 0, 0};

@@ -1,14 +1,14 @@
-// The world's side of physics: what a fixed step hands to the simulation and
-// to trigger detection, what it writes back, the events it delivers, and the
-// physics service scripts call.
+#include "engine/physics/physics_server.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "engine/core/engine_access.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/script_call.h"
 #include "engine/physics/layer_matrix.h"
-#include "engine/core/world.h"
 #include "host/collider.h"
 
 namespace engine {
@@ -54,24 +54,57 @@ std::optional<ColliderState> stateOf(const ComponentRecord& r) {
 
 }  // namespace
 
-void World::configurePhysics() {
-  bodies_.setGravity(options_.project.gravity);
-  for (auto [a, b] : options_.project.ignoredLayerPairs) {
-    triggers_.setLayersInteract(a, b, false);
+PhysicsServer::PhysicsServer(const ProjectDesc& project, const SceneTree& scene, const Clock& clock, GameLog& log,
+                             std::function<void(const host::DebugRay&)> debugRay)
+    : scene_(scene), clock_(clock), log_(log), debugRay_(std::move(debugRay)), gravity_(project.gravity) {
+  bodies_.setGravity(project.gravity);
+  for (auto [a, b] : project.ignoredLayerPairs) {
+    queries_.setLayersInteract(a, b, false);
     bodies_.setLayersInteract(a, b, false);
   }
 }
 
+void PhysicsServer::syncOrder() {
+  if (!orderStale_) return;
+  colliderOrder_.clear();
+  bodyOrder_.clear();
+  for (EngineObject* root : scene_.roots())
+    visitTree(*root, [&](EngineObject& o) {
+      for (auto& r : o.records()) {
+        if (r->collider) colliderOrder_.push_back(r.get());
+        if (r->body) bodyOrder_.push_back(r.get());
+      }
+    });
+  orderStale_ = false;
+}
+
+void PhysicsServer::step() {
+  syncOrder();  // nothing is freed during the step
+  ++steps_;
+  stepBodies();
+  placeColliders();
+  // Without a trigger no pair can start, and only pairs already there can end.
+  std::vector<TriggerEvent> events;
+  if (anyTrigger_ || queries_.anyOverlapping()) {
+    events = queries_.step(colliderStates_);
+    placementStale_ = false;
+  } else {
+    placementStale_ = true;  // casts place the colliders when they look
+  }
+  deliverTriggerEvents(events);
+  deliverCollisionEvents();
+}
+
 // Bodies in scene order, each with its own solid colliders and those of
 // children without a body of their own; then solid colliders under no body.
-void World::stepBodies() {
+void PhysicsServer::stepBodies() {
   bodyInputs_.clear();
   bodyRecords_.clear();
   bodyParts_.clear();
   for (ComponentRecord* r : bodyOrder_) {
     const host::RigidBody& body = *r->body;
     auto& o = static_cast<EngineObject&>(body.object());
-    if (!o.activeInHierarchy() || !body.enabled() || o.bodyStep == physicsSteps_) continue;
+    if (!o.activeInHierarchy() || !body.enabled() || o.bodyStep == steps_) continue;
     BodyInput in;
     in.id = r->id;
     in.position = o.position();
@@ -82,8 +115,8 @@ void World::stepBodies() {
     in.kinematic = body.isKinematic;
     in.layer = o.layer();
     const PhysicsRecord& seen = *r->physics;
-    in.teleport = seen.stepSeen + 1 != physicsSteps_ || seen.leftAt != in.position || seen.leftTurned != in.rotation;
-    o.bodyStep = physicsSteps_;
+    in.teleport = seen.stepSeen + 1 != steps_ || seen.leftAt != in.position || seen.leftTurned != in.rotation;
+    o.bodyStep = steps_;
     o.bodyIndex = static_cast<uint32_t>(bodyInputs_.size());
     bodyInputs_.push_back(in);
     bodyRecords_.push_back(r);
@@ -102,8 +135,8 @@ void World::stepBodies() {
     if (!geometry || !LayerMatrix::isValid(state->layer)) continue;
     auto& o = static_cast<EngineObject&>(r->collider->object());
     EngineObject* owner = &o;
-    while (owner && owner->bodyStep != physicsSteps_) owner = owner->parentObject();
-    r->physics->stepSeen = physicsSteps_;
+    while (owner && owner->bodyStep != steps_) owner = owner->parentObject();
+    r->physics->stepSeen = steps_;
     if (owner) {
       const size_t index = owner->bodyIndex;
       const BodyInput& body = bodyInputs_[index];
@@ -153,14 +186,14 @@ void World::stepBodies() {
         body.assignVelocity(EngineAccess::key(), in.velocity);
       }
     }
-    bodyRecords_[i]->physics->stepSeen = physicsSteps_;
+    bodyRecords_[i]->physics->stepSeen = steps_;
     bodyRecords_[i]->physics->leftAt = o.position();
     bodyRecords_[i]->physics->leftTurned = o.rotation();
   }
 }
 
 // Every enabled collider of an active object, in scene order, where it is now.
-void World::placeColliders() {
+void PhysicsServer::placeColliders() {
   colliderStates_.clear();
   ++placements_;
   anyTrigger_ = false;
@@ -174,12 +207,12 @@ void World::placeColliders() {
 }
 
 // A collider taken in by the last placement.
-ComponentRecord* World::colliderById(uint64_t id) const {
+ComponentRecord* PhysicsServer::colliderById(uint64_t id) const {
   auto it = collidersById_.find(id);
   return it != collidersById_.end() && it->second->physics->placement == placements_ ? it->second : nullptr;
 }
 
-void World::deliverTriggerEvents(const std::vector<TriggerEvent>& events) {
+void PhysicsServer::deliverTriggerEvents(const std::vector<TriggerEvent>& events) {
   for (const TriggerEvent& ev : events) {
     ComponentRecord* a = colliderById(ev.a);
     ComponentRecord* b = colliderById(ev.b);
@@ -198,14 +231,14 @@ void World::deliverTriggerEvents(const std::vector<TriggerEvent>& events) {
       for (ComponentRecord* r : scripts) {
         if (!otherRef || !standing(object) || !standing(static_cast<EngineObject&>(otherRef->object()))) break;
         auto& collider = static_cast<host::Collider&>(*otherRef);
-        call(*r, moment, [&](host::SceneScript& s) { enter ? s.onTriggerEnter(collider) : s.onTriggerExit(collider); });
+        callScript(log_, *r, moment, [&](host::SceneScript& s) { enter ? s.onTriggerEnter(collider) : s.onTriggerExit(collider); });
       }
     }
   }
 }
 
 // Exits first, then for every pair in contact an enter (when new) and a stay.
-void World::deliverCollisionEvents() {
+void PhysicsServer::deliverCollisionEvents() {
   const std::span<const BodyContact> contacts = bodies_.contacts();
   std::vector<std::pair<uint64_t, uint64_t>> now;
   now.reserve(contacts.size());
@@ -231,9 +264,9 @@ void World::deliverCollisionEvents() {
       if (!objectRef || !otherRef || !standing(object) || !standing(static_cast<EngineObject&>(otherRef->object())))
         return;
       switch (moment) {
-        case Moment::Enter: call(*r, "onCollisionEnter", [&](host::SceneScript& s) { s.onCollisionEnter(collision); }); break;
-        case Moment::Stay: call(*r, "onCollisionStay", [&](host::SceneScript& s) { s.onCollisionStay(collision); }); break;
-        case Moment::Exit: call(*r, "onCollisionExit", [&](host::SceneScript& s) { s.onCollisionExit(collision); }); break;
+        case Moment::Enter: callScript(log_, *r, "onCollisionEnter", [&](host::SceneScript& s) { s.onCollisionEnter(collision); }); break;
+        case Moment::Stay: callScript(log_, *r, "onCollisionStay", [&](host::SceneScript& s) { s.onCollisionStay(collision); }); break;
+        case Moment::Exit: callScript(log_, *r, "onCollisionExit", [&](host::SceneScript& s) { s.onCollisionExit(collision); }); break;
       }
     }
   };
@@ -241,7 +274,7 @@ void World::deliverCollisionEvents() {
     ComponentRecord* ra = colliderById(a);
     ComponentRecord* rb = colliderById(b);
     // Only colliders that took part in this step as solid ones have an owner now.
-    if (!ra || !rb || ra->physics->stepSeen != physicsSteps_ || rb->physics->stepSeen != physicsSteps_) return;
+    if (!ra || !rb || ra->physics->stepSeen != steps_ || rb->physics->stepSeen != steps_) return;
     if (ra->physics->contactOwner == rb->physics->contactOwner) return;
     deliver(*ra, *rb, contact, 1.0f, moment);
     deliver(*rb, *ra, contact, -1.0f, moment);
@@ -257,20 +290,20 @@ void World::deliverCollisionEvents() {
   }
 }
 
-bool World::cast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, int32_t layerMask,
+bool PhysicsServer::cast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, int32_t layerMask,
                  host::RaycastHit& hit) {
   const float length = glm::length(direction);
   if (!isFinite(origin) || !(length > 0) || !std::isfinite(length)) return false;
-  if (physicsDirty_) {
-    dispatchLists();
+  if (placementStale_) {
+    syncOrder();
     placeColliders();
-    triggers_.place(colliderStates_);
-    physicsDirty_ = false;
+    queries_.place(colliderStates_);
+    placementStale_ = false;
   }
   CastHit found;
   const uint32_t mask = static_cast<uint32_t>(layerMask);
-  const bool any = radius > 0 ? triggers_.sphereCast(origin, radius, direction / length, maxDistance, mask, found)
-                              : triggers_.raycast(origin, direction / length, maxDistance, mask, found);
+  const bool any = radius > 0 ? queries_.sphereCast(origin, radius, direction / length, maxDistance, mask, found)
+                              : queries_.raycast(origin, direction / length, maxDistance, mask, found);
   if (!any) return false;
   ComponentRecord* record = colliderById(found.id);
   if (!record) return false;
@@ -281,24 +314,24 @@ bool World::cast(host::Vec3 origin, float radius, host::Vec3 direction, float ma
   return true;
 }
 
-bool World::PhysicsService::raycast(host::Vec3 origin, host::Vec3 direction, float maxDistance, int32_t layerMask,
+bool PhysicsServer::raycast(host::Vec3 origin, host::Vec3 direction, float maxDistance, int32_t layerMask,
                                     host::RaycastHit& hit) {
-  return world_.cast(origin, 0, direction, maxDistance, layerMask, hit);
+  return cast(origin, 0, direction, maxDistance, layerMask, hit);
 }
 
-bool World::PhysicsService::sphereCast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance,
+bool PhysicsServer::sphereCast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance,
                                        int32_t layerMask, host::RaycastHit& hit) {
-  if (!(radius > 0)) return world_.cast(origin, 0, direction, maxDistance, layerMask, hit);
-  return world_.cast(origin, radius, direction, maxDistance, layerMask, hit);
+  if (!(radius > 0)) return cast(origin, 0, direction, maxDistance, layerMask, hit);
+  return cast(origin, radius, direction, maxDistance, layerMask, hit);
 }
 
-bool World::PhysicsService::lineCast(host::Vec3 from, host::Vec3 to, int32_t layerMask, host::RaycastHit& hit) {
-  return world_.cast(from, 0, to - from, glm::length(to - from), layerMask, hit);
+bool PhysicsServer::lineCast(host::Vec3 from, host::Vec3 to, int32_t layerMask, host::RaycastHit& hit) {
+  return cast(from, 0, to - from, glm::length(to - from), layerMask, hit);
 }
 
-void World::PhysicsService::setVelocity(host::RigidBody& body, host::Vec3 velocity) {
+void PhysicsServer::setVelocity(host::RigidBody& body, host::Vec3 velocity) {
   if (!isFinite(velocity)) {
-    world_.log().error(fmt::format("Velocity ({}, {}, {}) of \"{}\" is not a number; the body keeps its velocity",
+    log_.error(fmt::format("Velocity ({}, {}, {}) of \"{}\" is not a number; the body keeps its velocity",
                                    velocity.x, velocity.y, velocity.z,
                                    pathOf(static_cast<const EngineObject&>(body.object()))));
     return;
@@ -306,9 +339,9 @@ void World::PhysicsService::setVelocity(host::RigidBody& body, host::Vec3 veloci
   body.assignVelocity(EngineAccess::key(), velocity);
 }
 
-void World::PhysicsService::drawRay(host::Vec3 origin, host::Vec3 direction, host::Vec4 color) {
-  world_.debugRays_.push_back({origin, direction, color});
-  if (world_.options_.debugRay) world_.options_.debugRay(world_.debugRays_.back());
+void PhysicsServer::drawRay(host::Vec3 origin, host::Vec3 direction, host::Vec4 color) {
+  debugRays_.push_back({origin, direction, color});
+  if (debugRay_) debugRay_(debugRays_.back());
 }
 
 }  // namespace engine

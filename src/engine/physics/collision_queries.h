@@ -1,7 +1,9 @@
 #pragma once
-// Trigger-overlap detection: which collider pairs start and stop overlapping
-// from one physics step to the next. The collision library stays behind the
-// implementation, so nothing that includes this header depends on it.
+// Queries against the colliders where they are placed, without simulating
+// anything: which pairs start and stop overlapping from one physics step to
+// the next (trigger events), and ray and sphere casts. The collision library
+// stays behind the implementation, so nothing that includes this header
+// depends on it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,14 +53,14 @@ struct CastHit {
 // this count as touching, and touching counts as overlapping.
 inline constexpr float kTouchTolerance = 1e-4f;
 
-class TriggerWorld {
+class CollisionQueries {
  public:
-  TriggerWorld();
-  ~TriggerWorld();
-  TriggerWorld(TriggerWorld&&) noexcept;
-  TriggerWorld& operator=(TriggerWorld&&) noexcept;
-  TriggerWorld(const TriggerWorld&) = delete;
-  TriggerWorld& operator=(const TriggerWorld&) = delete;
+  CollisionQueries();
+  ~CollisionQueries();
+  CollisionQueries(CollisionQueries&&) noexcept;
+  CollisionQueries& operator=(CollisionQueries&&) noexcept;
+  CollisionQueries(const CollisionQueries&) = delete;
+  CollisionQueries& operator=(const CollisionQueries&) = delete;
 
   // Layers whose colliders never interact (symmetric). Default: every layer
   // pair interacts. Layers outside 0..31 are ignored.

@@ -1,4 +1,4 @@
-#include "engine/physics/trigger_world.h"
+#include "engine/physics/collision_queries.h"
 
 #include "engine/physics/collider_geometry.h"
 #include "engine/physics/layer_matrix.h"
@@ -7,7 +7,7 @@
 
 namespace engine {
 
-struct TriggerWorld::Impl {
+struct CollisionQueries::Impl {
   LayerMatrix layers;
   bool layersChanged = false;
   OverlapScene scene{layers};
@@ -16,21 +16,21 @@ struct TriggerWorld::Impl {
   std::unordered_map<uint64_t, uint32_t> occurrences;      // reused between steps
 };
 
-TriggerWorld::TriggerWorld() : impl_(std::make_unique<Impl>()) {}
-TriggerWorld::~TriggerWorld() = default;
-TriggerWorld::TriggerWorld(TriggerWorld&&) noexcept = default;
-TriggerWorld& TriggerWorld::operator=(TriggerWorld&&) noexcept = default;
+CollisionQueries::CollisionQueries() : impl_(std::make_unique<Impl>()) {}
+CollisionQueries::~CollisionQueries() = default;
+CollisionQueries::CollisionQueries(CollisionQueries&&) noexcept = default;
+CollisionQueries& CollisionQueries::operator=(CollisionQueries&&) noexcept = default;
 
-void TriggerWorld::setLayersInteract(int32_t layerA, int32_t layerB, bool interact) {
+void CollisionQueries::setLayersInteract(int32_t layerA, int32_t layerB, bool interact) {
   if (impl_->layers.set(layerA, layerB, interact)) impl_->layersChanged = true;
 }
 
-void TriggerWorld::place(std::span<const ColliderState> colliders) {
+void CollisionQueries::place(std::span<const ColliderState> colliders) {
   placeAll(colliders);
   impl_->scene.updateBounds();
 }
 
-void TriggerWorld::placeAll(std::span<const ColliderState> colliders) {
+void CollisionQueries::placeAll(std::span<const ColliderState> colliders) {
   Impl& m = *impl_;
   m.positions.clear();
   m.occurrences.clear();
@@ -50,25 +50,25 @@ void TriggerWorld::placeAll(std::span<const ColliderState> colliders) {
   m.scene.dropUnplaced();
 }
 
-std::vector<TriggerEvent> TriggerWorld::step(std::span<const ColliderState> colliders) {
+std::vector<TriggerEvent> CollisionQueries::step(std::span<const ColliderState> colliders) {
   placeAll(colliders);
   return impl_->tracker.update(impl_->scene.detect(), impl_->positions);
 }
 
-bool TriggerWorld::raycast(host::Vec3 origin, host::Vec3 direction, float maxDistance, uint32_t layerMask,
+bool CollisionQueries::raycast(host::Vec3 origin, host::Vec3 direction, float maxDistance, uint32_t layerMask,
                            CastHit& hit) const {
   return impl_->scene.cast(origin, 0, direction, maxDistance, layerMask, hit);
 }
 
-bool TriggerWorld::sphereCast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance,
+bool CollisionQueries::sphereCast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance,
                               uint32_t layerMask, CastHit& hit) const {
   return impl_->scene.cast(origin, radius, direction, maxDistance, layerMask, hit);
 }
 
-bool TriggerWorld::anyOverlapping() const { return !impl_->tracker.overlapping().empty(); }
+bool CollisionQueries::anyOverlapping() const { return !impl_->tracker.overlapping().empty(); }
 
-std::vector<std::pair<uint64_t, uint64_t>> TriggerWorld::overlapping() const { return impl_->tracker.overlapping(); }
+std::vector<std::pair<uint64_t, uint64_t>> CollisionQueries::overlapping() const { return impl_->tracker.overlapping(); }
 
-std::size_t TriggerWorld::shapeBuildCount() const { return impl_->scene.shapeBuildCount(); }
+std::size_t CollisionQueries::shapeBuildCount() const { return impl_->scene.shapeBuildCount(); }
 
 }  // namespace engine
