@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/project/json_numbers.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_kinds.h"
 #include "engine/core/session.h"
@@ -113,8 +114,8 @@ bool isVec3Json(const json& v) {
 }
 
 bool isInt32Json(const json& v) {
-  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
-  return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+  int32_t ignored = 0;
+  return files::readInt32(v, ignored) == files::IntReading::Ok;
 }
 
 host::Vec3 vec3FromJson(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
