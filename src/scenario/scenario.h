@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/project/scene_desc.h"
-#include "engine/core/frame_state.h"
 #include "engine/core/log.h"
 #include "host/physics.h"
 

@@ -13,7 +13,7 @@
 
 #include "engine/project/diagnostics.h"
 #include "engine/project/scene_desc.h"
-#include "engine/core/frame_state.h"
+#include "engine/core/input_state.h"
 #include "host/keys.h"
 #include "host/math.h"
 #include "host/object.h"

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/frame_state.h"
+#include "engine/core/clock.h"
 #include "host/component.h"
 #include "host/registry.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/frame_state.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/body_world.h"

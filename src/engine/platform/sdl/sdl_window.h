@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/frame_state.h"
+#include "engine/core/input_state.h"
 #include "engine/draw/pixel_buffer.h"
 
 namespace engine {
