@@ -23,6 +23,9 @@ namespace app {
 
 namespace {
 
+// Frames run before drawing while each ends by loading yet another scene.
+constexpr int kMaxUnstartedFrames = 8;
+
 std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::ScriptRegistry& registry) {
   const std::filesystem::path project = args.project.value_or(defaultProject());
   auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote, {}});
@@ -76,6 +79,9 @@ const engine::PixelBuffer& draw(engine::Session& session, const PlayArgs& args, 
 int screenshotAtEnd(engine::Session& session, const PlayArgs& args, double dt, const engine::FileWriter& write) {
   engine::World& world = session.world();
   while (!world.quitRequested() && world.clock().frameCount() < args.frames) world.frame(dt, engine::FrameInput{});
+  // A scene loaded by the last frame is drawn once its scripts have set it up.
+  for (int extra = 0; extra < kMaxUnstartedFrames && world.sceneUnstarted() && !world.quitRequested(); ++extra)
+    world.frame(dt, engine::FrameInput{});
   Drawing with(args, session);
   const engine::PixelBuffer& picture = draw(session, args, with);
   if (const std::string error = engine::writePng(*args.screenshot, picture, write); !error.empty()) {
@@ -135,6 +141,7 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
   auto last = started;
   auto next = started;
   int64_t frames = 0;
+  int unstartedInARow = 0;
   bool closed = false;
   while (!closed && !world.quitRequested()) {
     engine::WindowEvents events = win->poll();
@@ -158,6 +165,10 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
     };
     world.frame(dt, events.input, deliver);
     ++frames;
+    // A scene that has just loaded is shown after its scripts' first frame:
+    // the next frame runs at once, with the picture still on screen.
+    if (world.sceneUnstarted() && ++unstartedInARow <= kMaxUnstartedFrames) continue;
+    unstartedInARow = 0;
     win->present(draw(*session, args, with));
     const int32_t target = world.application().targetFrameRate() > 0 ? world.application().targetFrameRate() : win->refreshRate();
     next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));

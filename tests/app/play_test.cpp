@@ -198,6 +198,28 @@ TEST_F(Play, TheBundledGameShowsItsAdsAndOnAskItsColliders) {
   }
 }
 
+// The main menu's level list hides the levels not yet reached on its first
+// frame; its picture after a load from a level is the one it shows when the
+// game starts in it, never the scene as its file left it.
+TEST_F(Play, ASceneLoadedByTheLastFrameIsDrawnAfterItsScriptsFirstFrame) {
+  const auto menu = [&](const char* steps, const char* picture) {
+    std::ofstream(dir.path() / "steps.json") << "{" << steps << "}";
+    app::PlayArgs a;
+    a.dataDir = dir.path() / (std::string(picture) + "-data");
+    a.scenario = dir.path() / "steps.json";
+    a.screenshot = dir.path() / picture;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    shot(a);
+    ::testing::internal::GetCapturedStdout();
+    return std::pair{::testing::internal::GetCapturedStderr(), bytesOf(*a.screenshot)};
+  };
+  const auto [loadedNotes, loaded] = menu(R"("scene": "W1-L1", "steps": [{"press": "M"}])", "loaded.png");
+  const auto [startedNotes, startedPicture] = menu(R"("scene": "MainMenu", "steps": [])", "started.png");
+  EXPECT_THAT(loadedNotes, HasSubstr("picture of frame 2 written"));
+  EXPECT_TRUE(loaded == startedPicture) << "the menu drawn after the load differs from the started menu";
+}
+
 TEST_F(Play, AFontThatCannotBeLoadedLeavesOutTextOnly) {
   auto a = args("nofont.png", "Gray");
   a.font = dir.path() / "missing.ttf";

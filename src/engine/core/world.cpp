@@ -79,6 +79,7 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
   if (events) events();
 
   runFirstFrames();
+  sceneUnstarted_ = false;
 
   const int maxSteps = std::max(1, static_cast<int>(std::ceil(kMaxPhysicsCatchUp / clock_.fixedDelta())));
   clock_.capAccumulator(maxSteps);
@@ -97,13 +98,17 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
   routines_.resumeEndOfFrame();
 
   flushDestructions();
-  if (scene_.completePendingLoad()) flushDestructions();
+  if (scene_.completePendingLoad()) {
+    flushDestructions();
+    sceneUnstarted_ = true;
+  }
   if (options_.flushPrefs) options_.flushPrefs();
 }
 
 void World::start(int32_t sceneIndex) {
   scene_.loadNow(sceneIndex);
   flushDestructions();  // as after a load within a frame
+  sceneUnstarted_ = true;
 }
 
 void World::shutdown() {

@@ -57,6 +57,10 @@ class World final {
   // events that arrive between frames.
   void frame(double seconds, const FrameInput& input, const std::function<void()>& events = {});
   bool quitRequested() const { return app_.quitRequested(); }
+  // True when the last frame (or `start`) ended by loading a scene whose
+  // scripts have not had their first frame yet: a picture of it would show
+  // the scene as its file left it, before its scripts set it up.
+  bool sceneUnstarted() const { return sceneUnstarted_; }
   // Flushes the store one last time.
   void shutdown();
 
@@ -135,6 +139,7 @@ class World final {
   PhysicsServer physics_;
   UiService ui_{*this};
   EventJournal events_{ui_, clock_};
+  bool sceneUnstarted_ = false;
   host::Ref<host::SceneObject> pressed_;
   const host::Camera* pressCamera_ = nullptr;
   // Last, so that the objects go first.
