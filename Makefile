@@ -2,7 +2,7 @@
 # `make test` builds with sanitizers and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps demo test release asan bench screenshots clean
+.PHONY: deps demo test release asan bench screenshots package clean
 
 deps:
 	@scripts/install-deps
@@ -34,6 +34,11 @@ bench: release
 	done
 	build/release/bench/nrbf_codec --benchmark_out=$(BENCH_OUT)/nrbf_codec.json --benchmark_out_format=json
 	python3 bench/summary $(BENCH_OUT)
+
+# A Debian package of the engine (see the README's "A game of its own"),
+# written to build/release/eightworlds_VERSION_amd64.deb.
+package: release
+	cd build/release && cpack -G DEB
 
 # The README's pictures, drawn offscreen by the play command on fresh data.
 screenshots: release

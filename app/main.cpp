@@ -1,8 +1,3 @@
-#include "app/cli.h"
-#include "app/registry_setup.h"
+#include "app/eightworlds_main.h"
 
-int main(int argc, char** argv) {
-  host::ScriptRegistry registry;
-  app::registerAll(registry);
-  return app::runCli(argc, argv, registry);
-}
+int main(int argc, char** argv) { return eightworlds_main(argc, argv, {}); }

@@ -13,6 +13,7 @@
 
 #include "app/commands/context.h"
 #include "engine/draw/png_file.h"
+#include "engine/io/file_system.h"
 #include "host/registry.h"
 
 namespace engine {
@@ -81,6 +82,20 @@ std::optional<std::pair<int32_t, int32_t>> parseSize(const std::string& text);
 int checkCommand(const std::filesystem::path& project, const host::ScriptRegistry& registry);
 int classesCommand(const host::ScriptRegistry& registry, bool json, std::ostream& out);
 int testCommand(const std::vector<std::filesystem::path>& paths, const host::ScriptRegistry& registry);
+
+// The most scenario processes `test -j` runs at once.
+inline constexpr int kMaxJobs = 256;
+struct TestArgs {
+  std::vector<std::filesystem::path> paths;
+  std::optional<std::filesystem::path> junit;  // also write the results here as JUnit XML
+  int jobs = 1;                                // more than 1: scenarios play in child processes
+};
+// `test`: PASS and FAIL lines in file order whatever `jobs` is; the JUnit
+// file is replaced through `fs` (a seam for tests).
+int testScenarios(const TestArgs& args, const host::ScriptRegistry& registry,
+                  engine::FileSystem& fs = engine::systemFileSystem());
+// `-j N`: N when it is a whole number from 1 to kMaxJobs; 1 when not given.
+std::optional<int> jobsArgument(const std::optional<std::string>& text);
 // `save show FILE`: the stream as JSON on `out`, errors on `err`; see save_show.cpp.
 int showSaveFile(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 

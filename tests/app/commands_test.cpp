@@ -196,6 +196,7 @@ TEST_F(Commands, UnusableArgumentsAreRefusedWithOneLine) {
   const std::string shot = (tmp.path() / "shot.png").string();
   const std::string data = (tmp.path() / "data").string();
   const std::string frames = "error: --frames must be a whole number of at least 1\n";
+  const std::string jobs = "error: -j must be a whole number from 1 to 256\n";
   struct Case {
     std::vector<std::string> args;
     std::string line;
@@ -211,6 +212,10 @@ TEST_F(Commands, UnusableArgumentsAreRefusedWithOneLine) {
       {{"run", "", "--frames", "1", "--data-dir", data}, "error: project must be a file name, not empty\n"},
       {{"check", ""}, "error: project must be a file name, not empty\n"},
       {{"test", scenario.string(), ""}, "error: paths must be a file or folder name, not empty\n"},
+      {{"test", scenario.string(), "--junit", ""}, "error: --junit must be a file name, not empty\n"},
+      {{"test", scenario.string(), "-j", "0"}, jobs},
+      {{"test", scenario.string(), "-j", "257"}, jobs},
+      {{"test", scenario.string(), "--jobs", "many"}, jobs},
       {{"prefs", "--project", "", "list"}, "error: --project must be a file name, not empty\n"},
       {{"save", "show", ""}, "error: file must be a file name, not empty\n"},
       {{"run", p, "--data-dir", data, "--frames", "0"}, frames},
