@@ -54,6 +54,7 @@ struct PlayArgs {
   int64_t frames = 1;                               // with a screenshot: the frames run before it
   bool colliders = false;                           // outline every collider
   std::optional<std::filesystem::path> font;        // default DejaVu Sans
+  std::optional<std::filesystem::path> record;      // write the session as a scenario that replays it
 };
 
 // PROJECT and `--scene`, as `run` and `play` take them.

@@ -1,6 +1,7 @@
 // `eightworlds play`: the game in a window in real time, or one picture of
 // it drawn offscreen after a number of fixed-time frames.
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -14,6 +15,8 @@
 #include "engine/draw/png_file.h"
 #include "engine/draw/scene_drawing.h"
 #include "engine/project/scene_desc.h"
+#include "engine/io/save_file_io.h"
+#include "scenario/recorder.h"
 #include "scenario/scenario.h"
 #include "engine/core/session.h"
 #include "engine/platform/sdl/sdl_audio.h"
@@ -26,7 +29,18 @@ namespace {
 // Frames run before drawing while each ends by loading yet another scene.
 constexpr int kMaxUnstartedFrames = 8;
 
-std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::ScriptRegistry& registry) {
+// Writes a file through the test seam, else replaces it atomically.
+std::string put(const engine::FileWriter& write, const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+  return write ? write(file, bytes) : engine::replaceFileAtomically(file, bytes);
+}
+
+std::string putText(const engine::FileWriter& write, const std::filesystem::path& file, const std::string& text) {
+  return put(write, file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+// `beforeStart` sees the session before its first scene starts; false stops.
+std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::ScriptRegistry& registry,
+                                             const std::function<bool(engine::Session&)>& beforeStart = {}) {
   const std::filesystem::path project = args.project.value_or(defaultProject());
   auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote, {}});
   if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&opened)) {
@@ -39,8 +53,55 @@ std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::S
     std::cerr << "error: " << project.string() << ": no scene \"" << *args.scene << "\" in the build's scene list\n";
     return nullptr;
   }
+  if (beforeStart && !beforeStart(*session)) return nullptr;
   session->world().start(*start);
   return session;
+}
+
+// A recording of the session, begun before its first scene starts; its file
+// is written at once, so that a path that cannot take it is found before
+// anything is played, and again when the session ends.
+struct Recording {
+  Recording(const PlayArgs& args, const engine::FileWriter& write, bool inWindow)
+      : recorder(*args.record, args.project.value_or(defaultProject()),
+                 args.scene ? sceneArgument(*args.scene) : nlohmann::json(0), inWindow),
+        write(write) {}
+  bool begin(engine::Session& session) {
+    const std::string error = recorder.takeStartingState(session, [&](const auto& file, auto bytes) { return put(write, file, bytes); });
+    if (!error.empty()) std::cerr << "error: cannot record the session: " << error << '\n';
+    return error.empty();
+  }
+  bool save(engine::Session& session) {
+    const std::string error = putText(write, recorder.file(), recorder.text(session));
+    if (!error.empty()) std::cerr << "error: cannot record the session: " << error << '\n';
+    return error.empty();
+  }
+  engine::ScenarioRecorder recorder;
+  const engine::FileWriter& write;
+};
+
+// `play --screenshot --scenario --record`: the scenario played, written back
+// with its paths made relative to the recording's folder.
+int recordScenario(const PlayArgs& args, const engine::FileWriter& write) {
+  auto parsed = engine::parseScenario(*args.scenario, args.project.value_or(defaultProject()));
+  if (std::holds_alternative<std::vector<engine::Diagnostic>>(parsed)) return 0;  // already reported by the play
+  const engine::Scenario& played = std::get<engine::Scenario>(parsed);
+  std::ifstream in(*args.scenario, std::ios::binary);
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  const auto folder = std::filesystem::absolute(*args.record).parent_path();
+  const auto relative = [&](const std::filesystem::path& p) {
+    return std::filesystem::relative(std::filesystem::absolute(p), folder).generic_string();
+  };
+  doc["project"] = relative(args.project.value_or(played.project));
+  if (args.scene) doc["scene"] = sceneArgument(*args.scene);
+  if (played.dataDir) doc["dataDir"] = relative(*played.dataDir);
+  for (const auto& [name, source] : played.files) doc["files"][name] = relative(source);
+  if (const std::string error = putText(write, *args.record, doc.dump(2) + "\n"); !error.empty()) {
+    std::cerr << "error: cannot record the session: " << error << '\n';
+    return 1;
+  }
+  printNote("session recorded to " + args.record->string());
+  return 0;
 }
 
 // The picture's size: `--size` when given, else the project's screen.
@@ -76,12 +137,16 @@ const engine::PixelBuffer& draw(engine::Session& session, const PlayArgs& args, 
   return with.picture;
 }
 
-int screenshotAtEnd(engine::Session& session, const PlayArgs& args, double dt, const engine::FileWriter& write) {
+int screenshotAtEnd(engine::Session& session, const PlayArgs& args, double dt, const engine::FileWriter& write,
+                    engine::ScenarioRecorder* recorder = nullptr) {
   engine::World& world = session.world();
-  while (!world.quitRequested() && world.clock().frameCount() < args.frames) world.frame(dt, engine::FrameInput{});
-  // A scene loaded by the last frame is drawn once its scripts have set it up.
-  for (int extra = 0; extra < kMaxUnstartedFrames && world.sceneUnstarted() && !world.quitRequested(); ++extra)
+  const auto frame = [&] {
     world.frame(dt, engine::FrameInput{});
+    if (recorder) recorder->frame(dt, engine::FrameInput{}, {}, world);
+  };
+  while (!world.quitRequested() && world.clock().frameCount() < args.frames) frame();
+  // A scene loaded by the last frame is drawn once its scripts have set it up.
+  for (int extra = 0; extra < kMaxUnstartedFrames && world.sceneUnstarted() && !world.quitRequested(); ++extra) frame();
   Drawing with(args, session);
   const engine::PixelBuffer& picture = draw(session, args, with);
   if (const std::string error = engine::writePng(*args.screenshot, picture, write); !error.empty()) {
@@ -101,23 +166,48 @@ int screenshot(const PlayArgs& args, const host::ScriptRegistry& registry, const
                                         [&](engine::Session& session, const engine::Scenario& scenario) {
                                           code = screenshotAtEnd(session, args, scenario.dt, write);
                                         });
+    if (played == 0 && code == 0 && args.record) return recordScenario(args, write);
     return played != 0 ? played : code;
   }
-  auto session = openSession(args, registry);
+  std::optional<Recording> recording;
+  if (args.record) recording.emplace(args, write, false);
+  auto session = openSession(args, registry, [&](engine::Session& s) { return !recording || recording->begin(s); });
   if (!session) return 1;
-  const int code = screenshotAtEnd(*session, args, 1.0 / 60.0, write);
+  if (recording && !recording->save(*session)) {
+    session->world().shutdown();
+    return 1;
+  }
+  int code = screenshotAtEnd(*session, args, 1.0 / 60.0, write, recording ? &recording->recorder : nullptr);
+  if (recording && !recording->save(*session)) code = 1;
+  else if (recording) printNote("session recorded to " + args.record->string());
   session->world().shutdown();
   return code;
 }
 
-int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
+engine::PointerEvents pointerEvents(const engine::WindowEvents& events) {
+  engine::PointerEvents out;
+  for (const auto& [phase, at] : events.pointer)
+    out.emplace_back(phase == engine::WindowEvents::Pointer::Down   ? engine::PointerPhase::Down
+                     : phase == engine::WindowEvents::Pointer::Drag ? engine::PointerPhase::Drag
+                                                                    : engine::PointerPhase::Up,
+                     at);
+  return out;
+}
+
+int window(const PlayArgs& args, const host::ScriptRegistry& registry, const engine::FileWriter& write) {
   if (auto why = engine::SdlWindow::noDisplay()) {
     std::cerr << "error: no display to open a window on (" << *why
               << "); use --screenshot FILE.png --frames N for a picture, or `eightworlds run` to play headless\n";
     return 2;
   }
-  auto session = openSession(args, registry);
+  std::optional<Recording> recording;
+  if (args.record) recording.emplace(args, write, true);
+  auto session = openSession(args, registry, [&](engine::Session& s) { return !recording || recording->begin(s); });
   if (!session) return 1;
+  if (recording && !recording->save(*session)) {
+    session->world().shutdown();
+    return 1;
+  }
   engine::World& world = session->world();
   engine::SimulatedAdNetwork& ads = session->ads();
   ads.setPersonClosesFullScreen(true);
@@ -164,6 +254,7 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
       }
     };
     world.frame(dt, events.input, deliver);
+    if (recording) recording->recorder.frame(dt, events.input, pointerEvents(events), world);
     ++frames;
     // A scene that has just loaded is shown after its scripts' first frame:
     // the next frame runs at once, with the picture still on screen.
@@ -179,8 +270,10 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
   if (world.quitRequested()) printNote("quit");
   printNote(fmt::format("{} frames in {:.2f} s ({:.1f} frames per second)", frames, seconds, seconds > 0 ? frames / seconds : 0.0));
   world.host().audio = nullptr;
+  const bool recorded = !recording || recording->save(*session);
+  if (recording && recorded) printNote("session recorded to " + args.record->string());
   world.shutdown();
-  return 0;
+  return recorded ? 0 : 1;
 }
 
 }  // namespace
@@ -191,7 +284,7 @@ int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, cons
     std::cerr << "error: --scenario goes with --screenshot FILE.png; `eightworlds run --scenario` plays one headless\n";
     return 2;
   }
-  return args.screenshot ? screenshot(args, registry, write) : window(args, registry);
+  return args.screenshot ? screenshot(args, registry, write) : window(args, registry, write);
 }
 
 std::optional<std::pair<int32_t, int32_t>> parseSize(const std::string& text) {
@@ -225,6 +318,8 @@ void addPlayCommand(CLI::App& cli, Context& context) {
   cmd->add_option("--frames", args->frames, "With --screenshot: frames to run before the picture (default 1)")->type_name("INT");
   cmd->add_flag("--colliders", play.colliders, "Outline every collider");
   context.naming(cmd->add_option("--font", play.font, "TrueType font for text (default DejaVu Sans)"), kFileName);
+  context.naming(cmd->add_option("--record", play.record, "When the session ends, write it as a scenario that replays it"),
+                 kFileName);
   context.onChosen(cmd, [args, &context] {
     std::optional<int64_t> frames;
     if (!framesArgument(args->frames, frames)) return kUsage;

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Session;
+class World;
 
 using PrefValue = std::variant<int32_t, float, std::string>;
 
@@ -26,6 +27,15 @@ struct ScenarioStep {
   std::string where;               // "steps[3]", for messages
   int32_t frames = 1;
   nlohmann::json data;  // the step as written and checked; for `expect`, its checks
+  // Seconds of each of its frames, when the step gives its own (one for
+  // all, or one per frame); else the scenario's.
+  std::vector<double> dt;
+  // A recording's digest of every object's position after each frame.
+  std::vector<uint32_t> digests;
+  double frameTime(int32_t index, double fallback) const {
+    if (dt.empty()) return fallback;
+    return dt.size() == 1 ? dt[0] : dt[static_cast<size_t>(index)];
+  }
 };
 
 struct Scenario {
@@ -39,6 +49,9 @@ struct Scenario {
   // Files placed in the data directory before the start: name there -> source.
   std::vector<std::pair<std::string, std::filesystem::path>> files;
   std::vector<ScenarioStep> steps;
+  // Played as in the window: a full-screen ad stays open until the person
+  // closes it, unless a step decides otherwise.
+  bool personClosesAds = false;
 };
 
 // Reads and checks a scenario file; `defaultProject` is used when it names none.
@@ -64,6 +77,11 @@ struct PlayOptions {
   std::optional<int64_t> maxFrames;  // stop running frames after this many
   std::function<void(Session&)> atEnd;  // called after the last step, before shutdown
 };
+
+// The digest of every object's world position, in scene order (survivors
+// first, each tree depth first): what a recording checks after each frame.
+uint32_t positionDigest(World& world);
+std::string digestText(uint32_t digest);  // eight hex digits
 
 // Plays the scenario in a fresh run.
 ScenarioOutcome playScenario(const Scenario& scenario, const PlayOptions& options);

@@ -100,6 +100,10 @@ class ScenarioRun {
 // Numbers in checks compare within this.
 inline constexpr double kScenarioTolerance = 1e-4;
 bool sameWithinTolerance(const nlohmann::json& expected, const nlohmann::json& found);
+// Input axes {NAME: VALUE}, each value from -1 to 1.
+void readAxisValues(const nlohmann::json& axes, const std::string& at, ScenarioReader& reader);
+// A digest of eight lower-case hex digits, as `positionDigest` is written.
+bool isDigestJson(const nlohmann::json& v);
 // A JSON [x, y, z] of three numbers.
 bool isVec3Json(const nlohmann::json& v);
 // A whole number that a 32-bit integer holds.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include <fmt/format.h>
@@ -24,6 +25,28 @@ std::optional<int32_t> frames(const json& step, const std::string& where, Scenar
     return std::nullopt;
   }
   return f.get<int32_t>();
+}
+
+bool isFrameTime(const json& d) { return d.is_number() && d.get<double>() > 0 && d.get<double>() <= 10; }
+
+// A step's own frame time: one for all its frames, or one per frame.
+std::vector<double> frameTimes(const json& d, int32_t frames, const std::string& where, ScenarioReader& r) {
+  if (isFrameTime(d)) return {d.get<double>()};
+  if (d.is_array() && d.size() == static_cast<size_t>(frames) && std::all_of(d.begin(), d.end(), isFrameTime))
+    return d.get<std::vector<double>>();
+  r.problem(where + ".dt", fmt::format("expects seconds above 0 and at most 10, or a list of {} such numbers, one per frame", frames));
+  return {};
+}
+
+// A recording's digests, eight hex digits for each frame of the step.
+std::vector<uint32_t> digests(const json& d, int32_t frames, const std::string& where, ScenarioReader& r) {
+  if (!d.is_array() || d.size() != static_cast<size_t>(frames) || !std::all_of(d.begin(), d.end(), isDigestJson)) {
+    r.problem(where + ".digests", fmt::format("expects a list of {} digests of eight hex digits, one per frame", frames));
+    return {};
+  }
+  std::vector<uint32_t> out;
+  for (const json& x : d) out.push_back(static_cast<uint32_t>(std::stoul(x.get<std::string>(), nullptr, 16)));
+  return out;
 }
 
 // Checks that an expectation's members are known checks and shaped right.
@@ -62,9 +85,14 @@ std::optional<ScenarioStep> readStep(const json& s, const std::string& where, Sc
     st.data = s["expect"];
   } else if (const StepKind* kind = findStepKind(s)) {
     st.kind = kind;
-    kind->read(s, where, r);
+    json body = s;  // `dt` and `digests` go with any step that runs frames
+    body.erase("dt");
+    body.erase("digests");
+    kind->read(body, where, r);
     if (auto f = frames(s, where, r)) st.frames = *f;
-    st.data = s;
+    if (s.contains("dt")) st.dt = frameTimes(s["dt"], st.frames, where, r);
+    if (s.contains("digests")) st.digests = digests(s["digests"], st.frames, where, r);
+    st.data = std::move(body);
   } else {
     r.problem(where, fmt::format("unknown step {}", s.dump()));
     return std::nullopt;
@@ -96,7 +124,7 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
   Scenario sc;
   sc.file = file;
   sc.name = file.stem().string();
-  p.allowOnly(doc, "", {"name", "description", "project", "scene", "dt", "dataDir", "prefs", "files", "steps"});
+  p.allowOnly(doc, "", {"name", "description", "project", "scene", "dt", "dataDir", "prefs", "files", "personClosesAds", "steps"});
   const auto dir = file.parent_path();
   if (doc.contains("name")) {
     if (doc["name"].is_string()) sc.name = doc["name"].get<std::string>();
@@ -117,6 +145,10 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
     const json& d = doc["dt"];
     if (d.is_number() && d.get<double>() > 0 && d.get<double>() <= 10) sc.dt = d.get<double>();
     else p.problem("dt", "expects a number of seconds above 0 and at most 10");
+  }
+  if (doc.contains("personClosesAds")) {
+    if (doc["personClosesAds"].is_boolean()) sc.personClosesAds = doc["personClosesAds"].get<bool>();
+    else p.problem("personClosesAds", "expects true or false");
   }
   if (doc.contains("dataDir")) {
     if (doc["dataDir"].is_string()) sc.dataDir = dir / doc["dataDir"].get<std::string>();

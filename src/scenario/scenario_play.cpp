@@ -22,7 +22,8 @@ class Player {
         check(step);
         continue;
       }
-      for (int32_t i = 0; i < step.frames && running(); ++i) runFrame(step, i);
+      for (int32_t i = 0; i < step.frames && running() && (out_.failures.empty() || !opt_.stopAtFirstFailure); ++i)
+        runFrame(step, i);
     }
   }
 
@@ -45,10 +46,17 @@ class Player {
       if (first && kind.deliver && problem.empty()) problem = kind.deliver(step.data, run_);
       if (kind.deliverEach && problem.empty()) problem = kind.deliverEach(step.data, index, run_);
     };
-    world_.frame(sc_.dt, in, events);
+    world_.frame(step.frameTime(index, sc_.dt), in, events);
     if (!problem.empty()) {
       run_.setPlace(step.where + ": ");
       run_.fail(problem);
+    }
+    if (!step.digests.empty()) {
+      const uint32_t recorded = step.digests[static_cast<size_t>(index)], found = positionDigest(world_);
+      if (found != recorded) {
+        run_.setPlace(fmt::format("{}.digests[{}]: ", step.where, index));
+        run_.fail(fmt::format("expected the recorded positions {}, found {}", digestText(recorded), digestText(found)));
+      }
     }
   }
 
@@ -85,6 +93,24 @@ class TempDir {
 };
 
 }  // namespace
+
+uint32_t positionDigest(World& world) {
+  uint32_t h = 2166136261u;  // 32-bit FNV-1a over names and position bits
+  const auto mix = [&h](const void* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<const unsigned char*>(bytes)[i]) * 16777619u;
+  };
+  for (EngineObject* root : world.scene().roots())
+    visitTree(*root, [&](EngineObject& o) {
+      const std::string& name = o.name();
+      mix(name.data(), name.size());
+      const host::Vec3 p = o.position();
+      const float xyz[3] = {p.x, p.y, p.z};
+      mix(xyz, sizeof xyz);
+    });
+  return h;
+}
+
+std::string digestText(uint32_t digest) { return fmt::format("{:08x}", digest); }
 
 ScenarioOutcome playScenario(const Scenario& sc, const PlayOptions& opt) {
   ScenarioOutcome out;
@@ -127,6 +153,7 @@ ScenarioOutcome playScenario(const Scenario& sc, const PlayOptions& opt) {
   }
   session.prefs().flush();
 
+  session.ads().setPersonClosesFullScreen(sc.personClosesAds);
   World& world = session.world();
   const int32_t start = sc.scene.is_number_integer() ? sc.scene.get<int32_t>()
                                                      : world.scene().sceneIndexOf(sc.scene.get<std::string>()).value_or(-1);

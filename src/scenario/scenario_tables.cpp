@@ -109,6 +109,18 @@ void ScenarioReader::mapOf(const json& v, const std::string& at, bool (*ok)(cons
     if (!ok(x)) problem(at + "[\"" + p + "\"]", fmt::format("expects {}, found {}", shape, x.dump()));
 }
 
+void readAxisValues(const json& axes, const std::string& at, ScenarioReader& r) {
+  if (!axes.is_object()) return r.problem(at, "expects {NAME: VALUE, ...}");
+  for (auto& [name, v] : axes.items())
+    if (name.empty() || !v.is_number() || v.get<double>() < -1 || v.get<double>() > 1)
+      r.problem(at + "[\"" + name + "\"]", fmt::format("expects a named value from -1 to 1, found {}", v.dump()));
+}
+
+bool isDigestJson(const json& v) {
+  return v.is_string() && v.get_ref<const std::string&>().size() == 8 &&
+         v.get_ref<const std::string&>().find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 bool isVec3Json(const json& v) {
   return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
 }

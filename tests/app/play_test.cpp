@@ -19,6 +19,7 @@
 #include "app/commands/commands.h"
 #include "app/registry_setup.h"
 #include "engine/draw/png_file.h"
+#include "engine/io/save_file_io.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -218,6 +219,54 @@ TEST_F(Play, ASceneLoadedByTheLastFrameIsDrawnAfterItsScriptsFirstFrame) {
   const auto [startedNotes, startedPicture] = menu(R"("scene": "MainMenu", "steps": [])", "started.png");
   EXPECT_THAT(loadedNotes, HasSubstr("picture of frame 2 written"));
   EXPECT_TRUE(loaded == startedPicture) << "the menu drawn after the load differs from the started menu";
+}
+
+// `--record` writes the session as a scenario that `test` replays; a
+// recording that cannot be written is found before any frame runs.
+TEST_F(Play, ARecordedSessionReplaysAndAnUnwritableRecordingIsFoundFirst) {
+  auto a = args("recorded.png", "Gray");
+  a.frames = 3;
+  a.record = dir.path() / "session.json";
+  ::testing::internal::CaptureStderr();
+  shot(a);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("note: session recorded to " + a.record->string()));
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(app::testCommand({*a.record}, registry), 0);
+  EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("PASS session"));
+
+  const auto refuseRecordings = [](const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+    return file.extension() == ".json" ? std::string("No space left on device") : engine::replaceFileAtomically(file, bytes);
+  };
+  a.screenshot = dir.path() / "unrecorded.png";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(app::playCommand(a, registry, refuseRecordings), 1);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("error: cannot record the session: No space left on device"));
+  EXPECT_THAT(err, ::testing::Not(HasSubstr("picture of frame")));  // no frame ran
+  EXPECT_FALSE(std::filesystem::exists(*a.screenshot));
+}
+
+// With --scenario the recording is the scenario played, its paths made
+// relative to the recording's folder.
+TEST_F(Play, RecordingAPlayedScenarioWritesItBack) {
+  std::filesystem::create_directories(dir.path() / "played" / "elsewhere");
+  std::ofstream(dir.path() / "played" / "steps.json") << R"({"project": "../project.json", "scene": "Gray",
+    "steps": [{"frames": 2}, {"expect": {"scene": "Gray"}}]})";
+  auto a = args("played.png", "Gray");
+  a.project.reset();
+  a.scene.reset();
+  a.scenario = dir.path() / "played" / "steps.json";
+  a.record = dir.path() / "played" / "elsewhere" / "again.json";
+  ::testing::internal::CaptureStderr();
+  shot(a);
+  ::testing::internal::GetCapturedStderr();
+  std::ifstream in(*a.record);
+  const nlohmann::json again = nlohmann::json::parse(in);
+  EXPECT_EQ(again["project"], "../../project.json");
+  EXPECT_EQ(again["steps"], nlohmann::json::parse(R"([{"frames": 2}, {"expect": {"scene": "Gray"}}])"));
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(app::testCommand({*a.record}, registry), 0);
+  ::testing::internal::GetCapturedStdout();
 }
 
 TEST_F(Play, AFontThatCannotBeLoadedLeavesOutTextOnly) {

@@ -53,6 +53,7 @@ const std::map<std::string, std::string, std::less<>> kFailures = {
     {"played-no-source", "frame 0: steps[0].expect.played: expected an AudioSource on \"Canvas/Play\", found none"},
     {"plays", "frame 0: steps[0].expect.plays: expected \"Mover\" [\"Walk\"], found []"},
     {"position", "frame 0: steps[0].expect.position: expected \"Door\" [0,1,0], found [0.0,0.0,0.0]"},
+    {"positions", "frame 0: steps[0].expect.positions: expected the digest 00000000 of every object's position, found d5af176f"},
     {"pref", "frame 0: steps[0].expect.pref: expected \"count\" = int 1, found float 1"},
     {"pref-absent", "frame 0: steps[0].expect.pref: expected \"count\" absent, found int 1"},
     {"qualityLevel", "frame 1: steps[1].expect.qualityLevel: expected \"High\", found 0 (\"Low\")"},

@@ -53,6 +53,21 @@ const std::vector<RefusedCase> kRefusedCases = {
     {"ForcedFloatPref", R"({"prefs": {"Ratio": {"float": 1e39}}, "steps": []})", "prefs.Ratio.float",
      "out of the 32-bit float range"},
 
+    // A recording's own members: frame times, digests and whole frames of input.
+    {"FrameTimesOfAnotherCount", withSteps(R"({"frames": 3, "dt": [0.01, 0.02]})"), "steps[0].dt",
+     "expects seconds above 0 and at most 10, or a list of 3 such numbers, one per frame"},
+    {"FrameTimeOfZero", withSteps(R"({"press": "Z", "dt": 0})"), "steps[0].dt", "expects seconds above 0"},
+    {"DigestsOfAnotherCount", withSteps(R"({"frames": 2, "digests": ["0123abcd"]})"), "steps[0].digests",
+     "expects a list of 2 digests of eight hex digits, one per frame"},
+    {"DigestNotHex", withSteps(R"({"frames": 1, "digests": ["0123abcz"]})"), "steps[0].digests", "digests of eight hex digits"},
+    {"InputUnknownMember", withSteps(R"({"input": {"down": "Z", "up": "Z"}})"), "steps[0].input", "unknown member `up`"},
+    {"InputBadKey", withSteps(R"({"input": {"held": ["D", "Shift"]}})"), "steps[0].input.held", "expects a key"},
+    {"InputBadPointerEvent", withSteps(R"({"input": {"pointer": [["down", 1, 2], ["press", 1, 2]]}})"), "steps[0].input.pointer",
+     "expects a list of [\"down\" | \"drag\" | \"up\", X, Y]"},
+    {"InputAxisBeyondOne", withSteps(R"({"input": {"axes": {"Horizontal": 1.5}}})"), R"(steps[0].input.axes["Horizontal"])",
+     "expects a named value from -1 to 1"},
+    {"PersonClosesAdsNotBool", R"({"personClosesAds": 1, "steps": []})", "personClosesAds", "expects true or false"},
+
     // Whole numbers beyond 32-bit integers would wrap and match something else.
     {"StartScene", R"({"scene": 4294967296, "steps": []})", "scene", "expects a scene name or index"},
     {"SceneCheck", withSteps(R"({"expect": {"scene": 4294967296}})"), "steps[0].expect.scene", "expects a scene name or index"},

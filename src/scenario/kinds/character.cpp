@@ -13,11 +13,7 @@ using nlohmann::json;
 
 void readAxes(const json& s, const std::string& where, ScenarioReader& r) {
   r.allowOnly(s, where, {"axes", "frames"});
-  const json& axes = s["axes"];
-  if (!axes.is_object()) return r.problem(where + ".axes", "expects {NAME: VALUE, ...}");
-  for (auto& [name, v] : axes.items())
-    if (name.empty() || !v.is_number() || v.get<double>() < -1 || v.get<double>() > 1)
-      r.problem(where + ".axes[\"" + name + "\"]", fmt::format("expects a named value from -1 to 1, found {}", v.dump()));
+  readAxisValues(s["axes"], where + ".axes", r);
 }
 
 // From the step's first frame the axes hold these values (others read 0)

@@ -1,4 +1,6 @@
 // Steps that give the frame its input: keys and the primary pointer.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "scenario/scenario_kinds.h"
@@ -54,7 +56,62 @@ std::string deliverPointer(const json& s, ScenarioRun& run) {
   return {};
 }
 
+bool isPointerEvent(const json& e) {
+  return e.is_array() && e.size() == 3 && (e[0] == "down" || e[0] == "drag" || e[0] == "up") && e[1].is_number() &&
+         e[2].is_number();
+}
+
+// A frame's whole input, as a recording writes it when no simpler step says it.
+void readInput(const json& s, const std::string& where, ScenarioReader& r) {
+  r.allowOnly(s, where, {"input", "frames"});
+  const json& in = s["input"];
+  const std::string at = where + ".input";
+  if (!in.is_object()) return r.problem(at, "expects {\"down\", \"held\", \"pointer\", \"at\", \"pointerHeld\", \"axes\"}");
+  r.allowOnly(in, at, {"down", "held", "pointer", "at", "pointerHeld", "axes"});
+  for (const char* keys : {"down", "held"})
+    if (in.contains(keys)) r.keys(in[keys], at + "." + keys);
+  if (in.contains("pointer") && (!in["pointer"].is_array() || !std::all_of(in["pointer"].begin(), in["pointer"].end(), isPointerEvent)))
+    r.problem(at + ".pointer", "expects a list of [\"down\" | \"drag\" | \"up\", X, Y]");
+  if (in.contains("at") && !(in["at"].is_array() && in["at"].size() == 2 && in["at"][0].is_number() && in["at"][1].is_number()))
+    r.problem(at + ".at", "expects [x, y] in screen pixels");
+  if (in.contains("pointerHeld") && !in["pointerHeld"].is_boolean()) r.problem(at + ".pointerHeld", "expects true or false");
+  if (in.contains("axes")) readAxisValues(in["axes"], at + ".axes", r);
+}
+
+// Keys in `down` go down in the first frame; keys in `held` are held in
+// every frame. The pointer's position and button, and the axes, hold from
+// the first frame until a later step changes them.
+void inputInput(const json& s, int32_t index, FrameInput& in, ScenarioRun& run) {
+  const json& i = s["input"];
+  if (index == 0) {
+    if (i.contains("down"))
+      for (host::Key k : stepKeys(i["down"])) in.pressed.set(static_cast<size_t>(k));
+    if (i.contains("at")) run.pointer = {i["at"][0].get<float>(), i["at"][1].get<float>()};
+    if (i.contains("pointerHeld")) run.pointerHeld = i["pointerHeld"].get<bool>();
+    if (i.contains("axes")) {
+      run.axes.clear();
+      for (auto& [name, v] : i["axes"].items()) run.axes[name] = v.get<float>();
+    }
+  }
+  if (i.contains("held"))
+    for (host::Key k : stepKeys(i["held"])) in.held.set(static_cast<size_t>(k));
+}
+
+// The pointer events of the step's first frame, in order.
+std::string deliverInput(const json& s, ScenarioRun& run) {
+  const json& i = s["input"];
+  if (!i.contains("pointer")) return {};
+  for (const json& e : i["pointer"]) {
+    const host::Vec2 at{e[1].get<float>(), e[2].get<float>()};
+    if (e[0] == "down") run.world.pointerDown(at);
+    else if (e[0] == "drag") run.world.pointerDrag(at);
+    else run.world.pointerUp(at);
+  }
+  return {};
+}
+
 const StepKind kInputSteps[] = {
+    {.key = "input", .read = readInput, .input = inputInput, .deliver = deliverInput},
     {.key = "press", .read = [](const json& s, const std::string& w, ScenarioReader& r) { readKeys("press", s, w, r); },
      .input = pressKeys},
     {.key = "hold", .read = [](const json& s, const std::string& w, ScenarioReader& r) { readKeys("hold", s, w, r); },

@@ -4,6 +4,7 @@
 
 #include "engine/core/field_json.h"
 #include "engine/project/field_kinds.h"
+#include "scenario/scenario.h"
 #include "scenario/scenario_kinds.h"
 #include "engine/core/world.h"
 #include "host/physics.h"
@@ -185,6 +186,15 @@ const CheckKind kObjectChecks[] = {
      [](const json& v, ScenarioRun& run) { checkEach<scaleOf>("scale", v, run); }},
     {"enabled", readEnabled, checkEnabled},
     {"field", readField, checkField},
+    {"positions",
+     [](const json& v, const std::string& at, ScenarioReader& r) {
+       if (!isDigestJson(v)) r.problem(at, "expects a digest of eight hex digits");
+     },
+     [](const json& v, ScenarioRun& run) {
+       const std::string found = digestText(positionDigest(run.world));
+       if (found != v.get<std::string>())
+         run.fail(fmt::format("positions: expected the digest {} of every object's position, found {}", v.get<std::string>(), found));
+     }},
 };
 
 }  // namespace
