@@ -4,53 +4,10 @@
 # close button ends the run with status 0 and the store flushed; a full-screen
 # ad stays open until its close button is clicked.
 #   window_test.sh EIGHTWORLDS CLOSE_WINDOW PROJECT
-set -uo pipefail
 eightworlds=$1 close_window=$2 project=$3
+source "$(dirname "$0")/lib.sh"
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb=""
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- standard error of the game:"; cat "$work/stderr"; exit 1; }
-
-# A free display: Xvfb writes the number it took.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-
-: >"$work/stderr"
-# The display libraries SDL loads keep a few allocations to the end and are
-# unloaded before the leak check could name them; the same drawing code is
-# leak-checked by the offscreen tests.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$eightworlds" play "$project" --data-dir "$work/data" >"$work/stdout" 2>"$work/stderr" &
-game=$!
-
-# Waits up to 20 s for a line on the game's standard error.
-wait_for() {
-  for _ in $(seq 200); do
-    grep -qF "$1" "$work/stderr" && return 0
-    kill -0 "$game" 2>/dev/null || fail "the game ended while waiting for \"$1\""
-    sleep 0.1
-  done
-  fail "no \"$1\" on standard error"
-}
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^eightworlds$' | head -n1)
-[ -n "$window" ] || fail "no window named eightworlds appeared"
+start_game "$project" --data-dir "$work/data"
 wait_for "note: scene loaded: MainMenu (index 0)"
 echo "window $window opened"
 sleep 0.5  # let the new window settle before the first click
@@ -71,38 +28,24 @@ wait_for "note: scene loaded: W1-L2 (index 3)"
 echo "the key Z reached the level's script"
 
 "$close_window" "$window" || fail "could not press the close button"
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "the game did not end on the close button"
-wait "$game"
-status=$?
-game=""
-[ "$status" -eq 0 ] || fail "exit status $status after the close button"
+wait_game_end "after the close button"
 stored=$("$eightworlds" prefs --data-dir "$work/data" --project "$project" get levelAt)
 [ "$stored" = "3" ] || fail "levelAt is \"$stored\" after the close, expected 3"
 echo "the close button ended the run with status 0; levelAt = 3 was stored"
 
 # A full-screen ad stays open until the person clicks its close button.
-: >"$work/stderr"
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$eightworlds" play "$project" --scene BannerAds \
-  --data-dir "$work/data" >"$work/stdout" 2>"$work/stderr" &
-game=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^eightworlds$' | head -n1)
-[ -n "$window" ] || fail "no window for the ad scene"
+start_game "$project" --scene BannerAds --data-dir "$work/data"
 sleep 0.5
-wait_out() {
-  for _ in $(seq 200); do grep -qF "$1" "$work/stdout" && return 0; sleep 0.1; done
-  fail "no \"$1\" on standard output"
-}
 # Variant 1's LoadInterstitialAd and ShowInterstitialAd buttons (canvas y 630).
 xdotool mousemove --window "$window" 440 90 click 1
-wait_out "info: Interstitial ad loaded with response"
+wait_for_in stdout "info: Interstitial ad loaded with response"
 xdotool mousemove --window "$window" 610 90 click 1
-wait_out "info: Interstitial ad full screen content opened."
+wait_for_in stdout "info: Interstitial ad full screen content opened."
 sleep 1
 grep -qF "full screen content closed" "$work/stdout" && fail "the ad closed by itself"
 # The card's close button: canvas (1052, 576).
 xdotool mousemove --window "$window" 1052 144 click 1
-wait_out "info: Interstitial ad full screen content closed."
+wait_for_in stdout "info: Interstitial ad full screen content closed."
 echo "the interstitial stayed open until its close button was clicked"
 xdotool key Escape
 wait "$game" || fail "the ad run did not end with status 0 on Escape"
