@@ -26,12 +26,12 @@ struct Shape {
 };
 
 constexpr Shape kShapes[] = {
-    {{0, 0.9f}, 0, {0.15f, 0.3f}, 0, 25, 0, 0},                // stand
-    {{0, 0.8f}, -8, {0.35f, -0.05f}, -10, 60, 25, -20},        // aggressive: head low, tail high
-    {{-0.2f, 0.75f}, 35, {0.1f, 0.35f}, 0, -20, -10, 80},      // sit: on the haunches
-    {{0, 0.32f}, 0, {0.3f, 0.1f}, 0, -5, 85, 85},              // lay: flat, legs forward
-    {{0, 0.85f}, -15, {0.35f, -0.45f}, -50, 10, 10, -5},       // consume: head to the ground
-    {{0, 0.9f}, 0, {0.3f, 0.2f}, 10, 0, 0, 0},                 // walk: the legs swing
+    {{0, 0.9f}, 0, {0.15f, 0.3f}, 0, 25, 0, 0},              // stand
+    {{0, 0.8f}, -8, {0.25f, -0.05f}, -10, 60, 25, -20},      // aggressive: head low, tail high
+    {{-0.2f, 0.75f}, 35, {0.1f, 0.15f}, 0, -20, -10, 80},    // sit: on the haunches
+    {{0, 0.32f}, 0, {0.2f, 0.1f}, 0, -5, 85, 85},            // lay: flat, legs forward
+    {{0, 0.85f}, -15, {0.2f, -0.3f}, -40, 10, 10, -5},       // consume: head to the ground
+    {{0, 0.9f}, 0, {0.2f, 0.25f}, 10, 0, 0, 0},              // walk: the legs swing
 };
 
 constexpr float kLegLength = 0.7f, kTailLength = 0.7f, kSwing = 25;
