@@ -41,7 +41,7 @@ class Level {
   void draw(engine::PixelBuffer& picture) {
     const host::Vec2 size(static_cast<float>(picture.width()), static_cast<float>(picture.height()));
     const auto list = engine::drawScene(session_->world(), {size, false, &session_->ads(), nullptr});
-    engine::paint(list, picture, font_.get());
+    engine::paint(list, picture, font_.get(), &world_);
     benchmark::DoNotOptimize(picture.bytes());
   }
   void setQuality(int32_t level) { session_->world().application().setQualityLevel(level); }
@@ -51,6 +51,7 @@ class Level {
   host::ScriptRegistry registry_;
   std::unique_ptr<engine::Session> session_;
   std::unique_ptr<engine::TrueTypeText> font_;
+  engine::PixelBuffer world_{1, 1};
 };
 
 void BM_LevelFrameLoopAlone(benchmark::State& state) {

@@ -279,22 +279,66 @@ void resample(const PixelBuffer& world, PixelBuffer& target, int32_t samples) {
     }
 }
 
+// Where the colour changes sharply between neighbours (a shape's edge), the
+// pixel takes in half of its four neighbours' average; flat areas stay as they are.
+void smoothEdges(PixelBuffer& p) {
+  const int32_t w = p.width(), h = p.height();
+  const auto level = [](Rgba c) { return 2 * c.r + 5 * c.g + c.b; };  // brightness, 0 to 2040
+  constexpr int kSharp = 96;
+  // The row above and this row as they were, with their brightness: rows below are not changed yet.
+  std::vector<Rgba> above(static_cast<size_t>(w)), row(static_cast<size_t>(w));
+  std::vector<int> aboveLevel(static_cast<size_t>(w)), rowLevel(static_cast<size_t>(w)), belowLevel(static_cast<size_t>(w));
+  const auto take = [&](int32_t y, std::vector<Rgba>* pixels, std::vector<int>& levels) {
+    for (int32_t x = 0; x < w; ++x) {
+      const Rgba c = p.at(x, y);
+      if (pixels) (*pixels)[static_cast<size_t>(x)] = c;
+      levels[static_cast<size_t>(x)] = level(c);
+    }
+  };
+  take(0, &row, rowLevel);
+  if (h > 1) take(1, nullptr, belowLevel);
+  for (int32_t y = 1; y + 1 < h; ++y) {
+    std::swap(above, row);
+    std::swap(aboveLevel, rowLevel);
+    std::swap(rowLevel, belowLevel);
+    for (int32_t x = 0; x < w; ++x) row[static_cast<size_t>(x)] = p.at(x, y);
+    take(y + 1, nullptr, belowLevel);
+    for (int32_t x = 1; x + 1 < w; ++x) {
+      const auto i = static_cast<size_t>(x);
+      const int l = rowLevel[i];
+      if (std::abs(rowLevel[i - 1] - l) <= kSharp && std::abs(rowLevel[i + 1] - l) <= kSharp && std::abs(aboveLevel[i] - l) <= kSharp &&
+          std::abs(belowLevel[i] - l) <= kSharp)
+        continue;
+      const Rgba c = row[i], around[] = {row[i - 1], row[i + 1], above[i], p.at(x, y + 1)};
+      const auto mix = [&](uint8_t Rgba::*channel) {
+        int sum = 4 * (c.*channel);
+        for (const Rgba& n : around) sum += n.*channel;
+        return static_cast<uint8_t>((sum + 4) / 8);
+      };
+      p.at(x, y) = {mix(&Rgba::r), mix(&Rgba::g), mix(&Rgba::b), 255};
+    }
+  }
+}
+
 }  // namespace
 
-void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text) {
+void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text, PixelBuffer* world) {
   const Rgba clear = toRgba(list.clearColour);
   target.clear(clear);
   if (list.viewProjection) {
-    const int32_t samples = std::clamp(list.quality.samples, 0, 4);
+    const int32_t samples = std::clamp(list.quality.samples, 0, 3);
     if (samples == 1) {
       paintWorld(list, target);
     } else {
-      PixelBuffer world(samples == 0 ? (target.width() + 1) / 2 : target.width() * samples,
-                        samples == 0 ? (target.height() + 1) / 2 : target.height() * samples);
-      world.clear(clear);
-      paintWorld(list, world);
-      resample(world, target, samples);
+      PixelBuffer own(1, 1);
+      PixelBuffer& w = world ? *world : own;
+      w.resize(samples == 0 ? (target.width() + 1) / 2 : target.width() * samples,
+               samples == 0 ? (target.height() + 1) / 2 : target.height() * samples);
+      w.clear(clear);
+      paintWorld(list, w);
+      resample(w, target, samples);
     }
+    if (list.quality.smoothEdges) smoothEdges(target);
     // Lines lie over everything, one picture pixel wide at every level.
     Rasteriser raster(target);
     const glm::mat4& vp = *list.viewProjection;

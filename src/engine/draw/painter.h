@@ -8,7 +8,10 @@
 
 namespace engine {
 
-// `text` may be null: then no text is drawn and everything else is.
-void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text);
+// `text` may be null: then no text is drawn and everything else is. At the
+// quality levels that draw the world at another size than the target, it is
+// drawn into `world` when given (kept by the caller from picture to picture,
+// so that it is not made anew each time), else into a buffer of its own.
+void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text, PixelBuffer* world = nullptr);
 
 }  // namespace engine

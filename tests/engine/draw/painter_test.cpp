@@ -232,7 +232,7 @@ TEST(Painter, AParticleFacesTheCameraHidesBehindNearerShapesAndFadesByItsAlpha) 
   EXPECT_EQ(p.at(50, 30), (Rgba{128, 0, 0, 255}));  // half see-through over black
 }
 
-TEST(Painter, QualityLevelsDrawTheWorldFlatAtHalfResolutionUpToNineSamplesAPixel) {
+TEST(Painter, QualityLevelsDrawTheWorldFlatAtHalfResolutionShadedThenWithSmoothEdges) {
   DrawList list;
   list.viewProjection = glm::orthoLH_NO(-5.0f, 5.0f, -5.0f, 5.0f, 0.3f, 1000.0f) *
                         glm::lookAtLH(glm::vec3(6, 8, -10), glm::vec3(0), glm::vec3(0, 1, 0));
@@ -256,9 +256,13 @@ TEST(Painter, QualityLevelsDrawTheWorldFlatAtHalfResolutionUpToNineSamplesAPixel
     for (int x = 0; x + 1 < 101; x += 2) ASSERT_EQ(pictures[0].at(x, y), pictures[0].at(x + 1, y + 1)) << x << "," << y;
   // Medium: three lit faces, no blends between them.
   EXPECT_EQ(colours(pictures[1]), 4u);
-  // High and Ultra blend the edges, Ultra in finer steps.
+  // High and Ultra blend the edges, each in its own way.
   EXPECT_GT(colours(pictures[2]), 4u);
-  EXPECT_GT(colours(pictures[3]), colours(pictures[2]));
+  EXPECT_GT(colours(pictures[3]), 4u);
+  int differ = 0;
+  for (int y = 0; y < 101; ++y)
+    for (int x = 0; x < 101; ++x) differ += pictures[2].at(x, y) != pictures[3].at(x, y);
+  EXPECT_GT(differ, 0);
   EXPECT_EQ(pictures[1].at(50, 30), pictures[2].at(50, 30));  // inside a face every level of shading agrees
   EXPECT_EQ(pictures[1].at(50, 30), pictures[3].at(50, 30));
 }
