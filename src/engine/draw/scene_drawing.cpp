@@ -99,8 +99,10 @@ void particles(const host::ParticleSystem& system, const Vec3& origin, DrawList&
   if (!system.isAlive() || !(system.lifetime > 0)) return;
   const float age = system.age();
   const float lastBirth = system.looping ? age : std::min(age, system.duration);
-  const auto first = static_cast<int32_t>(std::max(0.0f, std::ceil((age - system.lifetime) * kParticlesPerSecond)));
-  const auto last = static_cast<int32_t>(std::min(std::floor(lastBirth * kParticlesPerSecond), static_cast<float>(INT32_MAX / 2)));
+  // Birth numbers as floats first: a system that has looped for long counts far.
+  const auto index = [](float v) { return std::isfinite(v) ? static_cast<int32_t>(std::clamp(v, 0.0f, 1.0e9f)) : 0; };
+  const int32_t first = index(std::ceil((age - system.lifetime) * kParticlesPerSecond));
+  const int32_t last = index(std::floor(lastBirth * kParticlesPerSecond));
   for (int32_t i = std::max(first, last - kMostParticles); i <= last; ++i) {
     const float lived = age - static_cast<float>(i) / kParticlesPerSecond;
     if (lived < 0 || lived >= system.lifetime) continue;
@@ -168,10 +170,10 @@ void userInterface(World& world, DrawList& list) {
       const host::RectTransform::Rect r = rect->screenRect();
       const auto button = o.component<host::Button>();
       const bool usable = button && button->enabled() && button->interactable;
-      // A timer's image is its ring, filled as far as its display shows, with the seconds left inside.
+      // A timer's image is its ring (white without one), filled as far as its display shows, with the seconds left inside.
       if (const auto timer = o.component<host::CircularTimer>(); timer && timer->enabled()) {
         const auto image = o.component<host::Image>();
-        list.overlay.push_back(RingDraw{r.min, r.size, timer->fillAmount(), image && image->enabled() ? image->color : Vec4(1, 1, 1, 1)});
+        if (!image || image->enabled()) list.overlay.push_back(RingDraw{r.min, r.size, timer->fillAmount(), image ? image->color : Vec4(1, 1, 1, 1)});
         const float side = std::min(r.size.x, r.size.y);
         list.overlay.push_back(TextDraw{timer->timeText(), r.min + (r.size - side * 0.6f) / 2.0f, Vec2(side * 0.6f), {1, 1, 1, 1},
                                         side * 0.3f, TextDraw::Align::Centre});
