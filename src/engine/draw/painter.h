@@ -1,7 +1,8 @@
 #pragma once
 // Turns a draw list into pixels, in software: meshes with a depth buffer and
-// one directional light, then debug lines, then the overlay in list order.
-// The same list always gives the same pixels.
+// one directional light, and particles, at the list's quality; then debug
+// lines, then the overlay in list order. The same list always gives the same
+// pixels.
 #include "engine/draw/draw_list.h"
 #include "engine/draw/pixel_buffer.h"
 #include "engine/draw/text_renderer.h"
