@@ -1,6 +1,7 @@
 // Drawing one frame of a level of the bundled game, against the frame loop
-// alone: world W1-L1 at the project's 1280 by 720, with its user interface
-// and text in DejaVu Sans.
+// alone: world W1-L1 with its user interface and text in DejaVu Sans, at
+// each quality level, into a 1280 by 720 picture and into a phone held
+// upright, 1080 by 1920.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -37,18 +38,20 @@ class Level {
     std::filesystem::remove_all(dataDir_);
   }
   void frame() { session_->world().frame(1.0 / 60.0, engine::FrameInput{}); }
-  void draw() {
-    const auto list = engine::drawScene(session_->world(), {{1280, 720}, false, &session_->ads(), nullptr});
-    engine::paint(list, picture_, font_.get());
-    benchmark::DoNotOptimize(picture_.bytes());
+  void draw(engine::PixelBuffer& picture) {
+    const host::Vec2 size(static_cast<float>(picture.width()), static_cast<float>(picture.height()));
+    const auto list = engine::drawScene(session_->world(), {size, false, &session_->ads(), nullptr});
+    engine::paint(list, picture, font_.get(), &world_);
+    benchmark::DoNotOptimize(picture.bytes());
   }
+  void setQuality(int32_t level) { session_->world().application().setQualityLevel(level); }
 
  private:
   std::filesystem::path dataDir_;
   host::ScriptRegistry registry_;
   std::unique_ptr<engine::Session> session_;
   std::unique_ptr<engine::TrueTypeText> font_;
-  engine::PixelBuffer picture_{1280, 720};
+  engine::PixelBuffer world_{1, 1};
 };
 
 void BM_LevelFrameLoopAlone(benchmark::State& state) {
@@ -57,14 +60,21 @@ void BM_LevelFrameLoopAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameLoopAlone)->Unit(benchmark::kMicrosecond);
 
+// Arguments: the quality level (0 Low to 3 Ultra), the picture's width and height.
 void BM_LevelFrameAndDrawing(benchmark::State& state) {
   Level level;
+  level.setQuality(static_cast<int32_t>(state.range(0)));
+  engine::PixelBuffer picture(static_cast<int32_t>(state.range(1)), static_cast<int32_t>(state.range(2)));
   for (auto _ : state) {
     level.frame();
-    level.draw();
+    level.draw(picture);
   }
 }
-BENCHMARK(BM_LevelFrameAndDrawing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameAndDrawing)
+    ->ArgNames({"quality", "w", "h"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1280}, {720}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1080}, {1920}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

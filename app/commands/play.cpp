@@ -129,11 +129,12 @@ struct Drawing {
   engine::SpriteImages images;
   host::Vec2 size;
   engine::PixelBuffer picture;
+  engine::PixelBuffer world{1, 1};  // where the world is drawn at quality levels of another resolution
 };
 
 const engine::PixelBuffer& draw(engine::Session& session, const PlayArgs& args, Drawing& with) {
   const auto list = engine::drawScene(session.world(), {with.size, args.colliders, &session.ads(), &with.images});
-  engine::paint(list, with.picture, with.font.get());
+  engine::paint(list, with.picture, with.font.get(), &with.world);
   return with.picture;
 }
 

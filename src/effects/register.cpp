@@ -4,6 +4,7 @@
 #include "effects/ambient/simple_bounce_rot.h"
 #include "effects/creature/animate.h"
 #include "effects/creature/change_button_text.h"
+#include "effects/creature/creature_figure.h"
 #include "effects/lifetime/auto_destruct.h"
 #include "effects/lifetime/cam_cull_dissolve.h"
 #include "effects/projectiles/projectile.h"
@@ -18,6 +19,7 @@ void registerProjectileScripts(host::ScriptRegistry& r) { Projectile::describe(r
 void registerEffectScripts(host::ScriptRegistry& r) {
   Animate::describe(r);
   ChangeButtonText::describe(r);
+  CreatureFigure::describe(r);
   FloatingSway::describe(r);
   SimpleBounceRot::describe(r);
   AutoDestruct::describe(r);

@@ -13,6 +13,9 @@ class ParticleSystem : public Component {
   float duration = 1.0f;  // seconds of emission
   float lifetime = 1.0f;  // seconds a particle lives
   bool looping = false;  // emits again and again, alive until stopped
+  Vec4 startColor{1.0f, 0.75f, 0.3f, 1.0f};  // each particle's colour at its birth; it fades out over its life
+  float startSize = 0.25f;  // units across
+  float startSpeed = 2.0f;  // units per second, outward from the object
 
   // Starts from the beginning.
   void play() {

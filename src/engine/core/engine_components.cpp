@@ -43,7 +43,10 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
   registry.add<host::ParticleSystem>("ParticleSystem", false)
       .field("duration", &host::ParticleSystem::duration)
       .field("lifetime", &host::ParticleSystem::lifetime)
-      .field("looping", &host::ParticleSystem::looping);
+      .field("looping", &host::ParticleSystem::looping)
+      .field("startColor", &host::ParticleSystem::startColor)
+      .field("startSize", &host::ParticleSystem::startSize)
+      .field("startSpeed", &host::ParticleSystem::startSpeed);
   registry.add<EngineAnimator>("Animator", false)
       .field("controller", &host::Animator::controller)
       .field("leftHand", &host::Animator::leftHand)

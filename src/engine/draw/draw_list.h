@@ -1,6 +1,7 @@
 #pragma once
 // What one picture shows, gathered from the world before any pixel is
-// touched: the world's meshes through the main camera, debug lines, then the
+// touched: the world's meshes and particles through the main camera, debug
+// lines, then the
 // user interface and the ads on top in the order they are listed.
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "engine/draw/meshes.h"
 #include "engine/draw/pixel_buffer.h"
+#include "engine/draw/quality.h"
 
 namespace engine {
 
@@ -28,6 +30,14 @@ struct MeshDraw {
   bool lit = true;                         // shaded by the light, else flat
 };
 
+// A particle: a disc in world space that always faces the camera, hidden
+// behind nearer meshes and laid over what is behind it by its alpha.
+struct BillboardDraw {
+  host::Vec3 centre;
+  float size = 0.2f;  // world units across
+  host::Vec4 colour{1, 1, 1, 1};
+};
+
 // A line in world space, drawn over the meshes.
 struct LineDraw {
   host::Vec3 from, to;
@@ -40,6 +50,16 @@ struct RectDraw {
   host::Vec4 colour{1, 1, 1, 1};
 };
 
+// A ring centred in its box: the part `fraction` of it, clockwise from the
+// top, in `colour`; the rest in `track`.
+struct RingDraw {
+  host::Vec2 min{0, 0}, size{0, 0};
+  float fraction = 1;
+  host::Vec4 colour{1, 1, 1, 1}, track{0.2f, 0.2f, 0.25f, 1};
+};
+
+// Text too wide or tall for its box is drawn smaller, down to a least size,
+// then cut at the box's edges.
 struct TextDraw {
   enum class Align { Left, Centre };
   std::string text;
@@ -49,15 +69,19 @@ struct TextDraw {
   Align align = Align::Left;
 };
 
+using OverlayDraw = std::variant<RectDraw, RingDraw, TextDraw>;
+
 struct DrawList {
   host::Vec4 clearColour{0.1875f, 0.3125f, 0.46875f, 1};
   // The main camera's view and projection; without it no mesh is drawn.
   std::optional<glm::mat4> viewProjection;
   host::Vec3 lightDirection = glm::normalize(host::Vec3(-0.4f, -1.0f, 0.6f));  // where the light shines to
+  DrawQuality quality;
   std::vector<MeshDraw> meshes;
+  std::vector<BillboardDraw> billboards;  // after the meshes
   std::vector<LineDraw> lines;
   host::Vec2 canvasSize{1280, 720};  // the canvas the overlay is laid out in
-  std::vector<std::variant<RectDraw, TextDraw>> overlay;
+  std::vector<OverlayDraw> overlay;
 };
 
 }  // namespace engine

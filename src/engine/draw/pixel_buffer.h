@@ -28,6 +28,14 @@ class PixelBuffer {
         pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_)),
         depth_(pixels_.size(), std::numeric_limits<float>::infinity()) {}
 
+  // A new size; the contents are then unspecified until the next clear.
+  void resize(int32_t width, int32_t height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    depth_.resize(pixels_.size());
+  }
+
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
   // x from the left, y from the top.

@@ -8,7 +8,9 @@
 #include "engine/draw/png_file.h"
 #include "engine/core/world.h"
 #include "host/camera.h"
+#include "host/circular_timer.h"
 #include "host/collider.h"
+#include "host/particles.h"
 #include "host/ui.h"
 
 namespace engine {
@@ -88,9 +90,35 @@ Vec4 materialColour(const host::Material* material) {
   return {1, 1, 1, 1};
 }
 
+// Particles are born at a steady rate from the object's position and fly
+// straight out, each in its own direction, fading over their lifetime.
+constexpr float kParticlesPerSecond = 40;
+constexpr int32_t kMostParticles = 4000;
+
+void particles(const host::ParticleSystem& system, const Vec3& origin, DrawList& list) {
+  if (!system.isAlive() || !(system.lifetime > 0)) return;
+  const float age = system.age();
+  const float lastBirth = system.looping ? age : std::min(age, system.duration);
+  // Birth numbers as floats first: a system that has looped for long counts far.
+  const auto index = [](float v) { return std::isfinite(v) ? static_cast<int32_t>(std::clamp(v, 0.0f, 1.0e9f)) : 0; };
+  const int32_t first = index(std::ceil((age - system.lifetime) * kParticlesPerSecond));
+  const int32_t last = index(std::floor(lastBirth * kParticlesPerSecond));
+  for (int32_t i = std::max(first, last - kMostParticles); i <= last; ++i) {
+    const float lived = age - static_cast<float>(i) / kParticlesPerSecond;
+    if (lived < 0 || lived >= system.lifetime) continue;
+    // Directions spread evenly over the sphere, the same for every system.
+    const float k = static_cast<float>(i % 97), y = 1 - 2 * (k + 0.5f) / 97, ring = std::sqrt(1 - y * y), a = k * 2.3999632f;
+    const Vec3 direction(ring * std::cos(a), y, ring * std::sin(a));
+    Vec4 colour = system.startColor;
+    colour.a *= 1 - lived / system.lifetime;
+    list.billboards.push_back({origin + direction * (system.startSpeed * lived), system.startSize, colour});
+  }
+}
+
 void renderers(World& world, EngineObject& o, const SceneDrawOptions& options, DrawList& list) {
   for (host::Component* c : o.components()) {
     if (!c->enabled()) continue;
+    if (auto* system = dynamic_cast<host::ParticleSystem*>(c)) particles(*system, Vec3(o.localToWorld()[3]), list);
     if (auto* mesh = dynamic_cast<host::MeshRenderer*>(c)) {
       MeshDraw d;
       d.mesh = &primitiveMesh(mesh->mesh);
@@ -113,7 +141,7 @@ void renderers(World& world, EngineObject& o, const SceneDrawOptions& options, D
 
 Vec4 shade(Vec4 c, float by) { return {Vec3(c) * by, c.a}; }
 
-void sliderShape(std::vector<std::variant<RectDraw, TextDraw>>& out, const host::RectTransform::Rect& r, float fraction) {
+void sliderShape(std::vector<OverlayDraw>& out, const host::RectTransform::Rect& r, float fraction) {
   fraction = std::clamp(std::isfinite(fraction) ? fraction : 0.0f, 0.0f, 1.0f);
   const float track = std::max(4.0f, r.size.y * 0.4f);
   const Vec2 trackMin(r.min.x, r.min.y + (r.size.y - track) / 2);
@@ -123,7 +151,7 @@ void sliderShape(std::vector<std::variant<RectDraw, TextDraw>>& out, const host:
   out.push_back(RectDraw{{r.min.x + (r.size.x - handle) * fraction, r.min.y + (r.size.y - handle) / 2}, {handle, handle}, {0.95f, 0.95f, 0.97f, 1}});
 }
 
-void scrollbarShape(std::vector<std::variant<RectDraw, TextDraw>>& out, const host::RectTransform::Rect& r, float value) {
+void scrollbarShape(std::vector<OverlayDraw>& out, const host::RectTransform::Rect& r, float value) {
   value = std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f);
   out.push_back(RectDraw{r.min, r.size, {0.16f, 0.18f, 0.24f, 1}});
   const bool across = r.size.x >= r.size.y;
@@ -142,7 +170,14 @@ void userInterface(World& world, DrawList& list) {
       const host::RectTransform::Rect r = rect->screenRect();
       const auto button = o.component<host::Button>();
       const bool usable = button && button->enabled() && button->interactable;
-      if (auto image = o.component<host::Image>(); image && image->enabled()) {
+      // A timer's image is its ring (white without one), filled as far as its display shows, with the seconds left inside.
+      if (const auto timer = o.component<host::CircularTimer>(); timer && timer->enabled()) {
+        const auto image = o.component<host::Image>();
+        if (!image || image->enabled()) list.overlay.push_back(RingDraw{r.min, r.size, timer->fillAmount(), image ? image->color : Vec4(1, 1, 1, 1)});
+        const float side = std::min(r.size.x, r.size.y);
+        list.overlay.push_back(TextDraw{timer->timeText(), r.min + (r.size - side * 0.6f) / 2.0f, Vec2(side * 0.6f), {1, 1, 1, 1},
+                                        side * 0.3f, TextDraw::Align::Centre});
+      } else if (auto image = o.component<host::Image>(); image && image->enabled()) {
         Vec4 colour = image->color;
         if (button && !usable) colour = shade(colour, 0.6f);
         else if (usable && pressed == &o) colour = shade(colour, 0.65f);
@@ -200,6 +235,7 @@ CanvasRect fullScreenAdCloseButton(Vec2 canvasSize) {
 DrawList drawScene(World& world, const SceneDrawOptions& options) {
   DrawList list;
   list.canvasSize = world.project().screenSize;
+  list.quality = drawQuality(world.application().qualityLevel());
   if (auto camera = world.scene().mainCamera()) {
     list.clearColour = camera->backgroundColor;
     list.viewProjection = viewProjection(*camera, options.pictureSize);

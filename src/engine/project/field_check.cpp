@@ -266,7 +266,8 @@ struct FieldBound {
 constexpr FieldBound kBounds[] = {
     {"RigidBody", "mass", true},          {"BoxCollider", "size", false},       {"SphereCollider", "radius", false},
     {"CapsuleCollider", "radius", false}, {"CapsuleCollider", "height", false},
-    {"ParticleSystem", "duration", false}, {"ParticleSystem", "lifetime", false}, {"CircularTimer", "duration", false},
+    {"ParticleSystem", "duration", false}, {"ParticleSystem", "lifetime", false}, {"ParticleSystem", "startSize", false},
+    {"ParticleSystem", "startSpeed", false}, {"CircularTimer", "duration", false},
 };
 
 // Reports a value of a well-formed field that is out of its bounds.

@@ -1,6 +1,8 @@
 // The software painter: depth, projection, light, clipping and the overlay.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/draw/painter.h"
 
 namespace {
@@ -133,6 +135,136 @@ TEST(Painter, OverlayIsLaidOutOnTheCanvasAndScaledToThePicture) {
   EXPECT_EQ(p.at(20, 190), (Rgba{255, 255, 0, 255}));   // lower-left quarter
   EXPECT_EQ(p.at(20, 20), engine::toRgba(list.clearColour));    // upper-left stays clear
   EXPECT_EQ(p.at(150, 190), (Rgba{127, 127, 128, 255}));  // yellow under half blue
+}
+
+// Text of solid blocks: each character half the size wide, the line 1.2 times the size tall.
+class BlockText final : public engine::TextRenderer {
+ public:
+  engine::TextMask render(const std::string& utf8, int32_t pixelSize) override {
+    sizes.push_back(pixelSize);
+    engine::TextMask m;
+    m.width = static_cast<int32_t>(utf8.size()) * pixelSize / 2;
+    m.height = pixelSize * 6 / 5;
+    m.coverage.assign(static_cast<size_t>(m.width * m.height), 255);
+    return m;
+  }
+  std::vector<int32_t> sizes;  // every size asked for
+};
+
+TEST(Painter, TextShrinksToFitItsBoxThenIsCutAtItsEdges) {
+  struct Case {
+    const char* text;
+    engine::TextDraw::Align align;
+    int32_t drawnSize;  // the size of the last mask asked for
+    bool fits;
+  };
+  // A 100 by 40 box; the size asked is 20, the least 8.
+  const Case cases[] = {
+      {"abcd", engine::TextDraw::Align::Left, 20, true},           // 40 wide: as asked
+      {"abcdefghijkl", engine::TextDraw::Align::Centre, 16, true},  // 120 wide at 20: shrunk
+      {"abcdefghijklmnopqrstuvwxyz", engine::TextDraw::Align::Centre, 8, false},  // 104 wide even at 8: cut
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DrawList list;
+    list.canvasSize = {200, 100};
+    list.overlay.push_back(engine::TextDraw{c.text, {50, 30}, {100, 40}, {1, 0, 0, 1}, 20, c.align});
+    BlockText text;
+    PixelBuffer p(200, 100);
+    engine::paint(list, p, &text);
+    ASSERT_FALSE(text.sizes.empty());
+    EXPECT_LE(text.sizes.back(), c.drawnSize);
+    EXPECT_GE(text.sizes.back(), c.fits ? c.drawnSize - 2 : 8);
+    const Rgba red{255, 0, 0, 255};
+    int inside = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const bool inBox = x >= 50 && x < 150 && y >= 30 && y < 70;
+        if (!inBox) {
+          EXPECT_NE(p.at(x, y), red) << x << "," << y;
+        }
+        inside += inBox && p.at(x, y) == red;
+      }
+    EXPECT_GT(inside, 0);
+    // Cut text starts at the box's left edge and reaches its right one.
+    if (!c.fits) {
+      EXPECT_EQ(p.at(149, 50), red);
+    }
+  }
+}
+
+TEST(Painter, ARingIsFilledClockwiseFromTheTopByItsFraction) {
+  struct Case {
+    float fraction;
+    bool upperRight, lowerRight, lowerLeft, upperLeft;  // filled, at the ring's four diagonals
+  };
+  const Case cases[] = {{1, true, true, true, true}, {0.7f, true, true, true, false}, {0.4f, true, true, false, false},
+                        {0.2f, true, false, false, false},
+                        {0, false, false, false, false}, {std::numeric_limits<float>::quiet_NaN(), false, false, false, false}};
+  const Rgba filled{255, 255, 255, 255}, track{0, 0, 255, 255};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fraction);
+    DrawList list;
+    list.canvasSize = {100, 100};
+    list.overlay.push_back(engine::RingDraw{{10, 10}, {80, 80}, c.fraction, {1, 1, 1, 1}, {0, 0, 1, 1}});
+    const PixelBuffer p = painted(list);
+    // Rows run down: the ring's centre is at (50, 50), its band from 28.8 to 40 pixels out.
+    const int d = 24;  // 34 pixels out along each diagonal
+    EXPECT_EQ(p.at(50 + d, 50 - d), c.upperRight ? filled : track);
+    EXPECT_EQ(p.at(50 + d, 50 + d), c.lowerRight ? filled : track);
+    EXPECT_EQ(p.at(50 - d, 50 + d), c.lowerLeft ? filled : track);
+    EXPECT_EQ(p.at(50 - d, 50 - d), c.upperLeft ? filled : track);
+    EXPECT_EQ(p.at(50, 50), engine::toRgba(list.clearColour));  // the hole
+    EXPECT_EQ(p.at(12, 12), engine::toRgba(list.clearColour));  // the box's corner, outside the ring
+  }
+}
+
+TEST(Painter, AParticleFacesTheCameraHidesBehindNearerShapesAndFadesByItsAlpha) {
+  DrawList list;
+  list.viewProjection = camera(true);
+  list.clearColour = {0, 0, 0, 1};
+  list.meshes = {cube({2, 0, 0}, {0, 1, 0, 1})};  // in front of the right particle
+  list.billboards = {{{-2, 0, 1}, 1, {1, 0, 0, 1}}, {{2, 0, 1}, 1, {1, 0, 0, 1}}, {{0, 2, 1}, 1, {1, 0, 0, 0.5f}}};
+  const PixelBuffer p = painted(list);
+  EXPECT_EQ(p.at(30, 50), (Rgba{255, 0, 0, 255}));  // 10 pixels across, at x = -2
+  EXPECT_EQ(p.at(30, 44), engine::toRgba(list.clearColour));
+  EXPECT_EQ(p.at(70, 50), (Rgba{0, 255, 0, 255}));  // behind the cube
+  EXPECT_EQ(p.at(50, 30), (Rgba{128, 0, 0, 255}));  // half see-through over black
+}
+
+TEST(Painter, QualityLevelsDrawTheWorldFlatAtHalfResolutionShadedThenWithSmoothEdges) {
+  DrawList list;
+  list.viewProjection = glm::orthoLH_NO(-5.0f, 5.0f, -5.0f, 5.0f, 0.3f, 1000.0f) *
+                        glm::lookAtLH(glm::vec3(6, 8, -10), glm::vec3(0), glm::vec3(0, 1, 0));
+  list.lightDirection = {-1, -2, 3};  // each of the three faces seen turns to it by a different amount
+  list.clearColour = {0, 0, 0, 1};
+  list.meshes = {cube({0, 0, 0}, {1, 1, 1, 1}, 4, true)};
+  std::vector<PixelBuffer> pictures;
+  for (int32_t level = 0; level < 4; ++level) {
+    list.quality = engine::drawQuality(level);
+    pictures.push_back(painted(list, 101, 101));
+  }
+  const auto colours = [](const PixelBuffer& p) {
+    std::set<std::array<uint8_t, 3>> seen;
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x) seen.insert({p.at(x, y).r, p.at(x, y).g, p.at(x, y).b});
+    return seen.size();
+  };
+  // Low: one colour for the cube and one for the background, in blocks of 2 by 2 pixels.
+  EXPECT_EQ(colours(pictures[0]), 2u);
+  for (int y = 0; y + 1 < 101; y += 2)
+    for (int x = 0; x + 1 < 101; x += 2) ASSERT_EQ(pictures[0].at(x, y), pictures[0].at(x + 1, y + 1)) << x << "," << y;
+  // Medium: three lit faces, no blends between them.
+  EXPECT_EQ(colours(pictures[1]), 4u);
+  // High and Ultra blend the edges, each in its own way.
+  EXPECT_GT(colours(pictures[2]), 4u);
+  EXPECT_GT(colours(pictures[3]), 4u);
+  int differ = 0;
+  for (int y = 0; y < 101; ++y)
+    for (int x = 0; x < 101; ++x) differ += pictures[2].at(x, y) != pictures[3].at(x, y);
+  EXPECT_GT(differ, 0);
+  EXPECT_EQ(pictures[1].at(50, 30), pictures[2].at(50, 30));  // inside a face every level of shading agrees
+  EXPECT_EQ(pictures[1].at(50, 30), pictures[3].at(50, 30));
 }
 
 }  // namespace
