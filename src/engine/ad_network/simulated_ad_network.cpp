@@ -157,6 +157,24 @@ bool SimulatedAdNetwork::closeFullScreen() {
   return true;
 }
 
+bool SimulatedAdNetwork::clickBanner() {
+  const auto shown = std::find_if(banners_.rbegin(), banners_.rend(), [](const auto& b) { return b.second.live && b.second.showing; });
+  if (shown == banners_.rend()) return false;
+  const uint64_t id = shown->first;
+  note(fmt::format("asked click banner #{} (by the person)", id));
+  later(1, [this, id] { deliverBanner(id, plain(AdEvent::Clicked)); });
+  return true;
+}
+
+bool SimulatedAdNetwork::clickFullScreen() {
+  if (!presenting_ || !presentingOpened_) return false;
+  const uint64_t id = presenting_;
+  const AdFormat format = fullScreens_.at(id).format;
+  note(fmt::format("asked click {} #{} (by the person)", adFormatName(format), id));
+  later(1, [this, format, id] { deliverFullScreen(format, id, plain(AdEvent::Clicked), false); });
+  return true;
+}
+
 void SimulatedAdNetwork::setMainThreadEvents(bool on) {
   note(fmt::format("asked setMainThreadEvents {}", on));
   if (on) mainThreadEvents_ = true;

@@ -55,6 +55,8 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   w.debugRay = options.debugRay;
   w.saveFiles = &s->saveFiles_;
   w.ads = s->ads_.get();
+  s->adSurface_ = std::make_unique<NetworkAdSurface>(*s->ads_);
+  w.adSurface = s->adSurface_.get();
   w.betweenFrames.push_back([ads = s->ads_.get()] { ads->deliverPending(); });
   s->world_ = std::make_unique<World>(std::move(w));
   return s;

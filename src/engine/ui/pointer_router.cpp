@@ -1,8 +1,9 @@
-// The user interface's side of the world: pointer events and bound commands.
-#include <fmt/format.h>
+#include "engine/ui/pointer_router.h"
+
+#include <utility>
 
 #include "engine/core/script_call.h"
-#include "engine/core/world.h"
+#include "engine/ui/ad_layout.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ bool contains(const host::RectTransform::Rect& r, host::Vec2 p) {
 
 }  // namespace
 
-EngineObject* World::elementAt(host::Vec2 at) {
+EngineObject* PointerRouter::elementAt(host::Vec2 at) {
   EngineObject* top = nullptr;  // later in scene order is drawn on top
   for (EngineObject* root : scene_.roots())
     visitTree(*root, [&](EngineObject& o) {
@@ -37,16 +38,27 @@ EngineObject* World::elementAt(host::Vec2 at) {
 }
 
 template <class F>
-void World::toPointerHandlers(EngineObject& element, const char* moment, F&& f) {
+void PointerRouter::toPointerHandlers(EngineObject& element, const char* moment, F&& f) {
   std::vector<host::Ref<host::Component>> handlers;
   for (auto& r : element.records())
     if (r->script && r->live && dynamic_cast<host::PointerHandler*>(r->script)) handlers.emplace_back(r->component.get());
   for (auto& h : handlers)
     if (ComponentRecord* r = h ? recordOf(*h) : nullptr)
-      callScript(log(), *r, moment, [&](host::SceneScript& s) { f(dynamic_cast<host::PointerHandler&>(s)); });
+      callScript(log_, *r, moment, [&](host::SceneScript& s) { f(dynamic_cast<host::PointerHandler&>(s)); });
 }
 
-void World::pointerDown(host::Vec2 at) {
+void PointerRouter::down(host::Vec2 at) {
+  pressedAt_ = at;
+  // Ads are drawn over the game: what lands on them is theirs.
+  if (ads_ && ads_->fullScreenOpen()) {
+    owner_ = Owner::FullScreen;
+    return;
+  }
+  if (ads_ && ads_->bannerShowing() && bannerAdRect(ui_.screenSize()).contains(at)) {
+    owner_ = Owner::Banner;
+    return;
+  }
+  owner_ = Owner::Game;
   EngineObject* element = elementAt(at);
   pressed_ = host::Ref<host::SceneObject>(element);
   pressCamera_ = scene_.mainCamera().get();
@@ -55,14 +67,16 @@ void World::pointerDown(host::Vec2 at) {
   toPointerHandlers(*element, "onPointerDown", [&](host::PointerHandler& h) { h.onPointerDown(event); });
 }
 
-void World::pointerDrag(host::Vec2 at) {
+void PointerRouter::drag(host::Vec2 at) {
   auto* element = static_cast<EngineObject*>(pressed_.get());
-  if (!element) return;
+  if (owner_ != Owner::Game || !element) return;
   const host::PointerEvent event{at, pressCamera_};
   toPointerHandlers(*element, "onDrag", [&](host::PointerHandler& h) { h.onDrag(event); });
 }
 
-void World::pointerUp(host::Vec2 at) {
+void PointerRouter::up(host::Vec2 at) {
+  const Owner owner = std::exchange(owner_, Owner::Nobody);
+  if (owner == Owner::Banner || owner == Owner::FullScreen) return adRelease(owner, at);
   auto* element = static_cast<EngineObject*>(pressed_.get());
   pressed_ = {};
   if (!element) return;
@@ -73,33 +87,25 @@ void World::pointerUp(host::Vec2 at) {
   if (ref && elementAt(at) == element) click(*element);
 }
 
-bool World::click(EngineObject& object) {
+// A press on an ad that ends over it is a click on it; on a full-screen ad's
+// close button it closes the ad. Presses on the dimmed screen around the card do nothing.
+void PointerRouter::adRelease(Owner owner, host::Vec2 at) {
+  const host::Vec2 screen = ui_.screenSize();
+  if (owner == Owner::Banner) {
+    if (ads_->bannerShowing() && bannerAdRect(screen).contains(at)) ads_->clickBanner();
+    return;
+  }
+  if (!ads_->fullScreenOpen()) return;
+  const CanvasRect close = fullScreenAdCloseButton(screen), card = fullScreenAdCard(screen);
+  if (close.contains(at)) ads_->closeFullScreen();
+  else if (card.contains(pressedAt_) && !close.contains(pressedAt_) && card.contains(at)) ads_->clickFullScreen();
+}
+
+bool PointerRouter::click(EngineObject& object) {
   auto button = object.component<host::Button>();
   if (!button || !button->enabled() || !button->interactable || !object.activeInHierarchy()) return false;
   if (!button->onClick.empty()) ui_.invoke(button->onClick, std::nullopt);
   return true;
-}
-
-void World::UiService::invoke(const host::CommandBinding& binding, const std::optional<float>& arg) {
-  invokeOne(binding, arg);
-  for (const host::CommandBinding& next : binding.then) invokeOne(next, arg);
-}
-
-void World::UiService::invokeOne(const host::CommandBinding& binding, const std::optional<float>& arg) {
-  if (!binding.target) {
-    world_.log().error(fmt::format("A control is bound to `{}` of a script that no longer exists", binding.command));
-    return;
-  }
-  ComponentRecord* r = recordOf(*binding.target);
-  const host::CommandDescription* command = r ? r->cls->command(binding.command) : nullptr;
-  if (!command) {
-    world_.log().error(fmt::format("A control is bound to `{}`, which {} does not have", binding.command,
-                                   binding.target->className()));
-    return;
-  }
-  host::FieldValue value;
-  if (command->argument == host::FieldKind::Float && arg) value = *arg;
-  world_.runCommand(*binding.target, *command, command->argument ? &value : nullptr);
 }
 
 }  // namespace engine

@@ -48,9 +48,9 @@ void pointerInput(const json& s, int32_t index, FrameInput&, ScenarioRun& run) {
 
 std::string deliverPointer(const json& s, ScenarioRun& run) {
   const host::Vec2 at = pointAt(s);
-  if (s["pointer"] == "down") run.world.pointerDown(at);
-  else if (s["pointer"] == "drag") run.world.pointerDrag(at);
-  else run.world.pointerUp(at);
+  if (s["pointer"] == "down") run.world.pointer().down(at);
+  else if (s["pointer"] == "drag") run.world.pointer().drag(at);
+  else run.world.pointer().up(at);
   return {};
 }
 
