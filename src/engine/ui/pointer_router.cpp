@@ -1,9 +1,11 @@
 #include "engine/ui/pointer_router.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/core/script_call.h"
 #include "engine/ui/ad_layout.h"
+#include "engine/ui/widget_shapes.h"
 
 namespace engine {
 
@@ -22,6 +24,18 @@ bool takesPointer(EngineObject& o) {
 
 bool contains(const host::RectTransform::Rect& r, host::Vec2 p) {
   return p.x >= r.min.x && p.y >= r.min.y && p.x <= r.min.x + r.size.x && p.y <= r.min.y + r.size.y;
+}
+
+// A press or drag on a slider or a scroll bar puts its handle's centre under
+// the point. A slider whose range is empty or reversed stays where it is.
+void moveHandle(EngineObject& element, host::Vec2 at) {
+  const auto rect = element.component<host::RectTransform>();
+  if (!rect) return;
+  const host::RectTransform::Rect r = rect->screenRect();
+  if (auto slider = element.component<host::Slider>();
+      slider && slider->enabled() && slider->minValue < slider->maxValue)
+    slider->setValue(std::lerp(slider->minValue, slider->maxValue, sliderFractionAt(r, at)));
+  if (auto bar = element.component<host::Scrollbar>(); bar && bar->enabled()) bar->setValue(scrollbarValueAt(r, at));
 }
 
 }  // namespace
@@ -65,6 +79,7 @@ void PointerRouter::down(host::Vec2 at) {
   if (!element) return;
   const host::PointerEvent event{at, pressCamera_};
   toPointerHandlers(*element, "onPointerDown", [&](host::PointerHandler& h) { h.onPointerDown(event); });
+  moveHandle(*element, at);
 }
 
 void PointerRouter::drag(host::Vec2 at) {
@@ -72,6 +87,7 @@ void PointerRouter::drag(host::Vec2 at) {
   if (owner_ != Owner::Game || !element) return;
   const host::PointerEvent event{at, pressCamera_};
   toPointerHandlers(*element, "onDrag", [&](host::PointerHandler& h) { h.onDrag(event); });
+  moveHandle(*element, at);
 }
 
 void PointerRouter::up(host::Vec2 at) {

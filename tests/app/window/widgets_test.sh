@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Widgets under a real mouse in `eightworlds play` on a virtual display:
+# dragging the options scene's Music slider changes the stored "Music" value,
+# and a click on a shown banner is the banner's, not the button's beneath it.
+#   widgets_test.sh EIGHTWORLDS CLOSE_WINDOW PROJECT BANNER_PROJECT
+set -uo pipefail
+eightworlds=$1 close_window=$2 project=$3 banner_project=$4
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is missing (scripts/install-deps installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb=""
+game=""
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- standard output of the game:"; cat "$work/stdout"
+  echo "--- standard error of the game:"; cat "$work/stderr"
+  exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+# Plays `$2...` in a window named `$1`; sets $game and $window.
+play() {
+  local name=$1
+  shift
+  : >"$work/stdout"
+  : >"$work/stderr"
+  # As in window_test.sh: the display libraries keep a few allocations to the end.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$eightworlds" play "$@" >"$work/stdout" 2>"$work/stderr" &
+  game=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$name\$" | head -n1)
+  [ -n "$window" ] || fail "no window for $*"
+  sleep 0.5  # let the new window settle before the first click
+}
+# Waits up to 20 s for a line with the text in the file.
+wait_in() {
+  for _ in $(seq 200); do
+    grep -qF "$2" "$work/$1" && return 0
+    kill -0 "$game" 2>/dev/null || fail "the game ended while waiting for \"$2\""
+    sleep 0.1
+  done
+  fail "no \"$2\" on $1"
+}
+# Clicks at window pixels (x, y from the top), until the line shows (a window
+# that has only just appeared may miss the first click).
+click_until() {
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    for _ in $(seq 30); do grep -qF "$4" "$work/$3" && return 0; sleep 0.1; done
+  done
+  fail "no \"$4\" on $3 after clicking at $1,$2"
+}
+quit() {
+  "$close_window" "$window" || fail "could not press the close button"
+  for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game" 2>/dev/null && fail "the game did not end on the close button"
+  wait "$game" || fail "the game did not end with status 0"
+  game=""
+}
+
+# The main menu's Options button: canvas (1100, 660) + half of 160x40; y from the top.
+play eightworlds "$project" --data-dir "$work/data"
+wait_in stderr "note: scene loaded: MainMenu (index 0)"
+# Opening the options logs nothing and opening them again changes nothing: click twice.
+for _ in 1 2; do xdotool mousemove --window "$window" 1180 40 click 1; sleep 0.3; done
+# The Music slider: canvas x 420 to 720, y 220 to 240; the handle (20 pixels)
+# starts at the stored volume, 1 when nothing is stored: its centre at x 710.
+xdotool mousemove --window "$window" 710 490 mousedown 1
+for x in 690 660 630 600 570; do sleep 0.05; xdotool mousemove --window "$window" "$x" 490; done
+sleep 0.1
+xdotool mouseup 1
+sleep 0.5
+quit
+music=$("$eightworlds" prefs --data-dir "$work/data" --project "$project" get Music)
+# The handle's centre at 570 of its travel from 430 to 710: half way.
+[ "$music" = "0.5" ] || fail "Music is \"$music\" after dragging the slider half way, expected 0.5"
+echo "dragging the Music slider stored Music = $music"
+
+# A banner shows over the bottom edge, where a button lies beneath it.
+play banner-beneath "$banner_project" --data-dir "$work/data2"
+click_until 100 90 stdout "info: Banner view loaded an ad"
+click_until 640 683 stdout "info: Banner view was clicked."
+sleep 0.5
+grep -qF "info: Loading the interstitial ad." "$work/stdout" && fail "the click on the banner pressed the button beneath it"
+echo "a click on the banner was the banner's"
+# Without the banner the same click presses the button.
+click_until 270 90 stdout "info: Destroying banner Ad"
+click_until 640 683 stdout "info: Loading the interstitial ad."
+echo "with the banner gone the button beneath takes the click"
+quit
+echo "PASS widgets"
