@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/project/loader.h"
+#include "engine/ui/widget_checks.h"
 
 namespace engine {
 
@@ -43,6 +44,9 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   s->dataDir_ = resolveDataDir(options.dataDir, project);
   s->prefs_ = std::make_unique<SqlitePreferenceStore>(s->dataDir_, s->log_);
   s->ads_ = std::make_unique<SimulatedAdNetwork>(std::move(loaded.value->ads), &s->log_);
+  // Scene data the game survives: reported once, before the run.
+  for (const SceneDesc& scene : loaded.value->scenes)
+    for (const Diagnostic& d : checkSliderRanges(scene)) s->log_.error(d.formatted());
   WorldOptions w;
   w.project = std::move(project);
   w.scenes = std::move(loaded.value->scenes);

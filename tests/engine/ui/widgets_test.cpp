@@ -1,7 +1,13 @@
 // Sliders and scroll bars under the pointer: a press puts the handle's
 // centre under the point, a drag moves it, the value stays in its range and
-// the bound command runs once for each real change.
+// the bound command runs once for each real change; slider ranges that
+// cannot move are reported before the run.
+#include <fstream>
+
+#include "engine/core/session.h"
 #include "engine/ui/ui_elements.h"
+#include "engine/ui/widget_checks.h"
+#include "support/temp_dir.h"
 
 namespace enginetest {
 namespace {
@@ -79,6 +85,57 @@ TEST_F(Widgets, AScrollBarDragsAlongItsLongerSide) {
                                    "info: p.value 25"));
   EXPECT_FLOAT_EQ(script<host::Scrollbar>("Canvas/Across").value, 1);
   EXPECT_FLOAT_EQ(script<host::Scrollbar>("Canvas/Upright").value, 0.25f);
+}
+
+TEST_F(Widgets, SliderRangesThatCannotMoveAreReportedByObjectAndField) {
+  struct Case {
+    const char* name;
+    nlohmann::json fields;
+    std::vector<std::string> problems;
+  };
+  const std::string where = "menu.json: Canvas/Panel/Volume component 1 (Slider).maxValue: ";
+  const Case cases[] = {
+      {"the default range", nlohmann::json::object(), {}},
+      {"a range of its own", {{"minValue", -80}, {"maxValue", 0}}, {}},
+      {"empty", {{"minValue", 0.5}, {"maxValue", 0.5}},
+       {where + "the slider's range is empty: maxValue 0.5 is not above minValue 0.5; the pointer does not move its handle"}},
+      {"empty through the default maximum", {{"minValue", 1}},
+       {where + "the slider's range is empty: maxValue 1 is not above minValue 1; the pointer does not move its handle"}},
+      {"reversed", {{"minValue", 1}, {"maxValue", -1}},
+       {where + "the slider's range is reversed: maxValue -1 is not above minValue 1; the pointer does not move its handle"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::SceneDesc menu = scene("Menu", {canvas(*this, {object("Panel", {}, {element(*this, "Volume", {0, 0}, {300, 20},
+                                                                                        {component("Slider", c.fields)})})})});
+    menu.file = "menu.json";
+    std::vector<std::string> problems;
+    for (const auto& d : engine::checkSliderRanges(menu)) problems.push_back(d.formatted());
+    EXPECT_THAT(problems, ::testing::ElementsAreArray(c.problems));
+  }
+}
+
+TEST(WidgetChecks, ABadSliderRangeIsOneErrorLineBeforeTheRunAndTheGameRuns) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.path() / "project.json") << R"({"name": "sliders", "scenes": ["menu.json"]})";
+  std::ofstream(dir.path() / "menu.json") << R"({"name": "Menu", "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+    "children": [{"name": "Volume", "components": [{"type": "RectTransform"}, {"type": "Slider", "minValue": 2, "maxValue": 1}]}]}]})";
+  host::ScriptRegistry registry;
+  registerTestScripts(registry);
+  auto opened = engine::Session::open({dir.path() / "project.json", dir.path() / "data", &registry, {}, {}, {}});
+  auto* session = std::get_if<std::unique_ptr<engine::Session>>(&opened);
+  ASSERT_NE(session, nullptr);
+  engine::World& world = (*session)->world();
+  world.start(0);
+  for (int i = 0; i < 3; ++i) world.frame(0.02, {});
+  std::vector<std::string> lines;
+  for (const auto& line : (*session)->log().lines()) lines.push_back(line.formatted());
+  EXPECT_THAT(lines, ElementsAre(::testing::AllOf(
+                         ::testing::StartsWith("error: "),
+                         ::testing::EndsWith("menu.json: Canvas/Volume component 1 (Slider).maxValue: the slider's range is "
+                                             "reversed: maxValue 1 is not above minValue 2; the pointer does not move its handle"))));
+  EXPECT_EQ(world.clock().frameCount(), 3);
+  world.shutdown();
 }
 
 }  // namespace
