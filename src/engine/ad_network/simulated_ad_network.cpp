@@ -145,9 +145,10 @@ ForcedShow SimulatedAdNetwork::decideShow(AdFormat format, const std::string& un
 }
 
 bool SimulatedAdNetwork::closeFullScreen() {
-  if (!presenting_ || !presentingOpened_) return false;
+  const std::optional<AdFormat> open = fullScreenOpen();
+  if (!open) return false;
   const uint64_t id = presenting_;
-  const AdFormat format = fullScreens_.at(id).format;
+  const AdFormat format = *open;
   note(fmt::format("asked close {} #{} (by the person)", adFormatName(format), id));
   if (format == AdFormat::Rewarded) {
     const host::Reward reward = fullScreens_.at(id).brought.reward;
@@ -167,11 +168,10 @@ bool SimulatedAdNetwork::clickBanner() {
 }
 
 bool SimulatedAdNetwork::clickFullScreen() {
-  if (!presenting_ || !presentingOpened_) return false;
-  const uint64_t id = presenting_;
-  const AdFormat format = fullScreens_.at(id).format;
-  note(fmt::format("asked click {} #{} (by the person)", adFormatName(format), id));
-  later(1, [this, format, id] { deliverFullScreen(format, id, plain(AdEvent::Clicked), false); });
+  const std::optional<AdFormat> open = fullScreenOpen();
+  if (!open) return false;
+  note(fmt::format("asked click {} #{} (by the person)", adFormatName(*open), presenting_));
+  later(1, [this, format = *open, id = presenting_] { deliverFullScreen(format, id, plain(AdEvent::Clicked), false); });
   return true;
 }
 

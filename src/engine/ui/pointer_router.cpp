@@ -22,9 +22,7 @@ bool takesPointer(EngineObject& o) {
   return false;
 }
 
-bool contains(const host::RectTransform::Rect& r, host::Vec2 p) {
-  return p.x >= r.min.x && p.y >= r.min.y && p.x <= r.min.x + r.size.x && p.y <= r.min.y + r.size.y;
-}
+bool contains(const host::RectTransform::Rect& r, host::Vec2 p) { return CanvasRect{r.min, r.size}.contains(p); }
 
 // A press or drag on a slider or a scroll bar puts its handle's centre under
 // the point. A slider whose range is empty or reversed stays where it is.
