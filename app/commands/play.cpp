@@ -242,16 +242,9 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry, const eng
     last = now;
     const auto deliver = [&] {
       for (const auto& [phase, at] : events.pointer) {
-        if (ads.fullScreenOpen()) {
-          // The ad covers the game: only its close button answers.
-          if (phase == engine::WindowEvents::Pointer::Up &&
-              engine::fullScreenAdCloseButton(world.project().screenSize).contains(at))
-            ads.closeFullScreen();
-          continue;
-        }
-        if (phase == engine::WindowEvents::Pointer::Down) world.pointerDown(at);
-        else if (phase == engine::WindowEvents::Pointer::Drag) world.pointerDrag(at);
-        else world.pointerUp(at);
+        if (phase == engine::WindowEvents::Pointer::Down) world.pointer().down(at);
+        else if (phase == engine::WindowEvents::Pointer::Drag) world.pointer().drag(at);
+        else world.pointer().up(at);
       }
     };
     world.frame(dt, events.input, deliver);

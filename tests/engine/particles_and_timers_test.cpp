@@ -94,7 +94,7 @@ TEST_F(ParticlesAndTimers, ABindingArrayRunsEachBindingInOrder) {
                      object("Button", {component("Button", {{"onClick", {bind("B", "Clicked"), bind("A", "Clicked"),
                                                                          bind("B", "Clicked")}}})})})});
   lines();
-  EXPECT_TRUE(world->click(at("Button")));
+  EXPECT_TRUE(world->pointer().click(at("Button")));
   EXPECT_THAT(lines(), ElementsAre("info: b.clicked", "info: a.clicked", "info: b.clicked"));
 }
 

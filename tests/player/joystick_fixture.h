@@ -44,11 +44,11 @@ class JoystickFixture : public enginetest::WorldFixture {
   void frameWith(const std::function<void()>& events) {
     world->frame(static_cast<double>(fixedTimestep), {}, events);
   }
-  void press(host::Vec2 at) { frameWith([&] { world->pointerDown(at); }); }
-  void release(host::Vec2 at) { frameWith([&] { world->pointerUp(at); }); }
+  void press(host::Vec2 at) { frameWith([&] { world->pointer().down(at); }); }
+  void release(host::Vec2 at) { frameWith([&] { world->pointer().up(at); }); }
   // Drags to the background's local point `local` (relative to its pivot).
   void dragToLocal(host::Vec2 local) {
-    frameWith([&] { world->pointerDrag(host::Vec2(backgroundRect().worldPosition()) + local); });
+    frameWith([&] { world->pointer().drag(host::Vec2(backgroundRect().worldPosition()) + local); });
   }
 
   player::TouchAnalogController& joystick() { return script<player::TouchAnalogController>(kJoystick); }

@@ -89,7 +89,7 @@ TEST_F(Joystick, ThePlayerMovesOncePerDragEventNotPerFrame) {
   press(kPress);
   const host::Vec2 local{kWidth, kHeight / 2};  // input (1, 0)
   frameWith([&] {
-    for (int i = 0; i < 3; ++i) world->pointerDrag(host::Vec2(backgroundRect().worldPosition()) + local);
+    for (int i = 0; i < 3; ++i) world->pointer().drag(host::Vec2(backgroundRect().worldPosition()) + local);
   });
   expectNear(playerPosition(), playerMoveFor({1, 0}, 3 * fixedTimestep));
   const host::Vec3 afterDrags = playerPosition();
@@ -150,7 +150,7 @@ TEST_F(Joystick, ADragThatCannotBeMappedChangesNothing) {
     const host::Vec3 before = playerPosition();
     at(kBackground).setLocalScale(c.backgroundScale);
     backgroundRect().sizeDelta = c.backgroundSize;
-    frameWith([&] { world->pointerDrag(kPress + host::Vec2(10, 90)); });
+    frameWith([&] { world->pointer().drag(kPress + host::Vec2(10, 90)); });
     EXPECT_EQ(joystick().Horizontal(), 0.5f);
     EXPECT_EQ(joystick().Vertical(), 0.0f);
     expectNear(handleRect().anchoredPosition, {25, 0});

@@ -81,9 +81,9 @@ struct Recording : ::testing::Test {
     for (const auto& [dt, input, pointer] : frames) {
       world.frame(dt, input, [&, &pointer = pointer] {
         for (const auto& [phase, at] : pointer) {
-          if (phase == engine::PointerPhase::Down) world.pointerDown(at);
-          else if (phase == engine::PointerPhase::Drag) world.pointerDrag(at);
-          else world.pointerUp(at);
+          if (phase == engine::PointerPhase::Down) world.pointer().down(at);
+          else if (phase == engine::PointerPhase::Drag) world.pointer().drag(at);
+          else world.pointer().up(at);
         }
       });
       recorder.frame(dt, input, pointer, world);

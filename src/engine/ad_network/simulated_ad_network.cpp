@@ -145,15 +145,33 @@ ForcedShow SimulatedAdNetwork::decideShow(AdFormat format, const std::string& un
 }
 
 bool SimulatedAdNetwork::closeFullScreen() {
-  if (!presenting_ || !presentingOpened_) return false;
+  const std::optional<AdFormat> open = fullScreenOpen();
+  if (!open) return false;
   const uint64_t id = presenting_;
-  const AdFormat format = fullScreens_.at(id).format;
+  const AdFormat format = *open;
   note(fmt::format("asked close {} #{} (by the person)", adFormatName(format), id));
   if (format == AdFormat::Rewarded) {
     const host::Reward reward = fullScreens_.at(id).brought.reward;
     later(1, [this, format, id, reward] { deliverFullScreen(format, id, rewardEvent(reward), true); });
   }
   later(1, [this, format, id] { deliverFullScreen(format, id, plain(AdEvent::Closed), true); });
+  return true;
+}
+
+bool SimulatedAdNetwork::clickBanner() {
+  const auto shown = std::find_if(banners_.rbegin(), banners_.rend(), [](const auto& b) { return b.second.live && b.second.showing; });
+  if (shown == banners_.rend()) return false;
+  const uint64_t id = shown->first;
+  note(fmt::format("asked click banner #{} (by the person)", id));
+  later(1, [this, id] { deliverBanner(id, plain(AdEvent::Clicked)); });
+  return true;
+}
+
+bool SimulatedAdNetwork::clickFullScreen() {
+  const std::optional<AdFormat> open = fullScreenOpen();
+  if (!open) return false;
+  note(fmt::format("asked click {} #{} (by the person)", adFormatName(*open), presenting_));
+  later(1, [this, format = *open, id = presenting_] { deliverFullScreen(format, id, plain(AdEvent::Clicked), false); });
   return true;
 }
 

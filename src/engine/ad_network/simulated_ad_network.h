@@ -86,6 +86,10 @@ class SimulatedAdNetwork final : public host::AdNetwork {
   // The person closes the open full-screen ad: a rewarded one grants its
   // reward, then it closes, both in the next delivery. False when none is open.
   bool closeFullScreen();
+  // The person clicks the newest shown banner, or the open full-screen ad:
+  // its clicked event comes in the next delivery. False when there is none.
+  bool clickBanner();
+  bool clickFullScreen();
 
   // What happened, in order: "asked ...", "delivered ..." and "dropped ..."
   // lines (docs/ads.md lists their forms).

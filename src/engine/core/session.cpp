@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/project/loader.h"
+#include "engine/ui/widget_checks.h"
 
 namespace engine {
 
@@ -43,6 +44,9 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   s->dataDir_ = resolveDataDir(options.dataDir, project);
   s->prefs_ = std::make_unique<SqlitePreferenceStore>(s->dataDir_, s->log_);
   s->ads_ = std::make_unique<SimulatedAdNetwork>(std::move(loaded.value->ads), &s->log_);
+  // Scene data the game survives: reported once, before the run.
+  for (const SceneDesc& scene : loaded.value->scenes)
+    for (const Diagnostic& d : checkSliderRanges(scene)) s->log_.error(d.formatted());
   WorldOptions w;
   w.project = std::move(project);
   w.scenes = std::move(loaded.value->scenes);
@@ -55,6 +59,8 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   w.debugRay = options.debugRay;
   w.saveFiles = &s->saveFiles_;
   w.ads = s->ads_.get();
+  s->adSurface_ = std::make_unique<NetworkAdSurface>(*s->ads_);
+  w.adSurface = s->adSurface_.get();
   w.betweenFrames.push_back([ads = s->ads_.get()] { ads->deliverPending(); });
   s->world_ = std::make_unique<World>(std::move(w));
   return s;

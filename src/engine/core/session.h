@@ -36,6 +36,20 @@ std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>&
 // names stay as they are.
 std::string dataDirName(const std::string& projectName);
 
+// The simulated network's ads as the pointer meets them.
+class NetworkAdSurface final : public AdSurface {
+ public:
+  explicit NetworkAdSurface(SimulatedAdNetwork& ads) : ads_(ads) {}
+  bool bannerShowing() const override { return ads_.bannerShowing(); }
+  bool fullScreenOpen() const override { return ads_.fullScreenOpen().has_value(); }
+  void clickBanner() override { ads_.clickBanner(); }
+  void clickFullScreen() override { ads_.clickFullScreen(); }
+  void closeFullScreen() override { ads_.closeFullScreen(); }
+
+ private:
+  SimulatedAdNetwork& ads_;
+};
+
 class Session {
  public:
   // Reads and checks the project and every scene; nothing runs when a file has problems.
@@ -55,6 +69,7 @@ class Session {
   std::unique_ptr<SqlitePreferenceStore> prefs_;
   NrbfSaveFiles saveFiles_;
   std::unique_ptr<SimulatedAdNetwork> ads_;  // outlives the world that uses it
+  std::unique_ptr<AdSurface> adSurface_;     // ads_ as the pointer meets them
   std::unique_ptr<World> world_;
 };
 

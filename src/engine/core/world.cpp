@@ -21,6 +21,11 @@ World::World(WorldOptions options)
       assets_(options_.project.assets, slots_),
       render_(slots_, *options_.log),
       physics_(options_.project, scene_, clock_, *options_.log, options_.debugRay),
+      ui_(*options_.log, options_.project.screenSize,
+          [this](host::Component& target, const host::CommandDescription& command, const host::FieldValue* arg) {
+            runCommand(target, command, arg);
+          }),
+      pointer_(scene_, *options_.log, ui_, options_.adSurface),
       scene_({options_.project, options_.scenes, *options_.log, options_.note, host_, slots_, routines_, assets_,
               dispatch_, physics_}) {
   clock_.setFixedDelta(options_.project.fixedTimestep);

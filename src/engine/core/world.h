@@ -20,6 +20,8 @@
 #include "engine/kits/score_sum/score_sum_kit.h"
 #include "engine/physics/physics_server.h"
 #include "engine/project/scene_desc.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/ui_service.h"
 #include "engine/visibility/render_state.h"
 #include "host/moments.h"
 #include "host/registry.h"
@@ -39,6 +41,7 @@ struct WorldOptions {
   std::function<void(const host::DebugRay&)> debugRay;  // each ray a script draws, as it is drawn
   host::SaveFiles* saveFiles = nullptr;
   host::AdNetwork* ads = nullptr;
+  AdSurface* adSurface = nullptr;  // the same ads as the pointer meets them
   // Deliver what arrived between frames (advertising callbacks and the like),
   // called where the frame delivers events.
   std::vector<std::function<void()>> betweenFrames;
@@ -79,37 +82,15 @@ class World final {
   const host::ScriptRegistry& registry() const { return *options_.registry; }
   // Runs a script's command as a control bound to it would.
   void runCommand(host::Component& target, const host::CommandDescription& command, const host::FieldValue* arg);
-  // The user interface, as a finger or mouse uses it: a press goes to the
-  // topmost element under the point that takes pointer events; drags and
-  // the release go to the element that took the press.
-  void pointerDown(host::Vec2 at);
-  void pointerDrag(host::Vec2 at);
-  void pointerUp(host::Vec2 at);
-  // Clicks the object's button; false when it has no enabled, interactable button.
-  bool click(EngineObject& object);
-  // The element that took the pointer's press and has not been released yet.
-  host::Ref<host::SceneObject> pressedElement() const { return pressed_; }
+  // The pointer, in every run mode: the window's and the scenario's presses.
+  PointerRouter& pointer() { return pointer_; }
+  const PointerRouter& pointer() const { return pointer_; }
   ProjectAssets& assets() { return assets_; }
   ScoreSumKit& scoreSum() { return scoreSum_; }
   RenderState& rendering() { return render_; }
   EventJournal& events() { return events_; }
 
  private:
-  class UiService final : public host::Ui {
-   public:
-    explicit UiService(World& world) : world_(world) {}
-    void invoke(const host::CommandBinding& binding, const std::optional<float>& arg) override;
-    host::Vec2 screenSize() const override { return world_.options_.project.screenSize; }
-
-   private:
-    void invokeOne(const host::CommandBinding& binding, const std::optional<float>& arg);
-    World& world_;
-  };
-
-  EngineObject* elementAt(host::Vec2 at);
-  template <class F>
-  void toPointerHandlers(EngineObject& element, const char* moment, F&& f);
-
   // The frame's checkpoint before each pass: the dispatch lists catch up
   // with the changes the scene had since the last one.
   void checkpoint() { dispatch_.checkpoint(scene_); }
@@ -137,11 +118,10 @@ class World final {
   RenderState render_;
   Dispatch dispatch_;
   PhysicsServer physics_;
-  UiService ui_{*this};
+  UiService ui_;
   EventJournal events_{ui_, clock_};
   bool sceneUnstarted_ = false;
-  host::Ref<host::SceneObject> pressed_;
-  const host::Camera* pressCamera_ = nullptr;
+  PointerRouter pointer_;
   // Last, so that the objects go first.
   SceneTree scene_;
 };

@@ -7,6 +7,7 @@
 #include "engine/ad_network/simulated_ad_network.h"
 #include "engine/draw/png_file.h"
 #include "engine/core/world.h"
+#include "engine/ui/widget_shapes.h"
 #include "host/camera.h"
 #include "host/circular_timer.h"
 #include "host/collider.h"
@@ -147,21 +148,20 @@ void sliderShape(std::vector<OverlayDraw>& out, const host::RectTransform::Rect&
   const Vec2 trackMin(r.min.x, r.min.y + (r.size.y - track) / 2);
   out.push_back(RectDraw{trackMin, {r.size.x, track}, {0.16f, 0.18f, 0.24f, 1}});
   out.push_back(RectDraw{trackMin, {r.size.x * fraction, track}, {0.30f, 0.62f, 0.95f, 1}});
-  const float handle = std::max(8.0f, r.size.y);
+  const float handle = sliderHandleSide(r);
   out.push_back(RectDraw{{r.min.x + (r.size.x - handle) * fraction, r.min.y + (r.size.y - handle) / 2}, {handle, handle}, {0.95f, 0.95f, 0.97f, 1}});
 }
 
 void scrollbarShape(std::vector<OverlayDraw>& out, const host::RectTransform::Rect& r, float value) {
   value = std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f);
   out.push_back(RectDraw{r.min, r.size, {0.16f, 0.18f, 0.24f, 1}});
-  const bool across = r.size.x >= r.size.y;
-  const float length = (across ? r.size.x : r.size.y) * 0.2f;
+  const auto [across, length] = scrollbarHandle(r);
   const Vec2 at = across ? Vec2(r.min.x + (r.size.x - length) * value, r.min.y) : Vec2(r.min.x, r.min.y + (r.size.y - length) * value);
   out.push_back(RectDraw{at, across ? Vec2(length, r.size.y) : Vec2(r.size.x, length), {0.85f, 0.87f, 0.92f, 1}});
 }
 
 void userInterface(World& world, DrawList& list) {
-  const auto* pressed = static_cast<const EngineObject*>(world.pressedElement().get());
+  const auto* pressed = static_cast<const EngineObject*>(world.pointer().pressed().get());
   for (EngineObject* root : world.scene().roots())
     visitTree(*root, [&](EngineObject& o) {
       if (!o.activeInHierarchy() || !underCanvas(o)) return;
@@ -197,17 +197,16 @@ void userInterface(World& world, DrawList& list) {
 void simulatedAds(const SimulatedAdNetwork& ads, DrawList& list) {
   const Vec2 canvas = list.canvasSize;
   if (ads.bannerShowing()) {
-    const Vec2 size(std::min(canvas.x, 480.0f), 75.0f);
-    const Vec2 min((canvas.x - size.x) / 2, 0);
-    list.overlay.push_back(RectDraw{min, size, {0.98f, 0.98f, 0.9f, 1}});
-    list.overlay.push_back(TextDraw{"Test ad: banner", min, size, {0.2f, 0.2f, 0.2f, 1}, 22, TextDraw::Align::Centre});
+    const CanvasRect banner = bannerAdRect(canvas);
+    list.overlay.push_back(RectDraw{banner.min, banner.size, {0.98f, 0.98f, 0.9f, 1}});
+    list.overlay.push_back(TextDraw{"Test ad: banner", banner.min, banner.size, {0.2f, 0.2f, 0.2f, 1}, 22, TextDraw::Align::Centre});
   }
   if (auto format = ads.fullScreenOpen()) {
     list.overlay.push_back(RectDraw{{0, 0}, canvas, {0, 0, 0, 0.75f}});
-    const Vec2 card = canvas * 0.7f, cardMin = (canvas - card) / 2.0f;
-    list.overlay.push_back(RectDraw{cardMin, card, {0.97f, 0.97f, 0.97f, 1}});
+    const CanvasRect card = fullScreenAdCard(canvas);
+    list.overlay.push_back(RectDraw{card.min, card.size, {0.97f, 0.97f, 0.97f, 1}});
     const std::string what = *format == AdFormat::Rewarded ? "Test ad: rewarded" : "Test ad: interstitial";
-    list.overlay.push_back(TextDraw{what, cardMin, card, {0.15f, 0.15f, 0.15f, 1}, 40, TextDraw::Align::Centre});
+    list.overlay.push_back(TextDraw{what, card.min, card.size, {0.15f, 0.15f, 0.15f, 1}, 40, TextDraw::Align::Centre});
     const CanvasRect close = fullScreenAdCloseButton(canvas);
     list.overlay.push_back(RectDraw{close.min, close.size, {0.3f, 0.3f, 0.3f, 1}});
     list.overlay.push_back(TextDraw{"X", close.min, close.size, {1, 1, 1, 1}, 28, TextDraw::Align::Centre});
@@ -224,12 +223,6 @@ std::shared_ptr<const Texture> SpriteImages::get(const std::filesystem::path& fi
     else if (error_) error_("cannot draw the sprite image: " + read.error + "; its sprites draw as flat quads");
   }
   return it->second;
-}
-
-CanvasRect fullScreenAdCloseButton(Vec2 canvasSize) {
-  const Vec2 card = canvasSize * 0.7f, cardMin = (canvasSize - card) / 2.0f;
-  const Vec2 size(48, 48);
-  return {cardMin + card - size - Vec2(12, 12), size};
 }
 
 DrawList drawScene(World& world, const SceneDrawOptions& options) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/draw/draw_list.h"
+#include "engine/ui/ad_layout.h"
 
 namespace engine {
 
@@ -33,12 +34,5 @@ struct SceneDrawOptions {
 };
 
 DrawList drawScene(World& world, const SceneDrawOptions& options);
-
-// Where a full-screen ad's close button is on the canvas.
-struct CanvasRect {
-  host::Vec2 min{0, 0}, size{0, 0};
-  bool contains(host::Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
-};
-CanvasRect fullScreenAdCloseButton(host::Vec2 canvasSize);
 
 }  // namespace engine

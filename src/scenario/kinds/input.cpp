@@ -50,9 +50,9 @@ void pointerInput(const json& s, int32_t index, FrameInput&, ScenarioRun& run) {
 
 std::string deliverPointer(const json& s, ScenarioRun& run) {
   const host::Vec2 at = pointAt(s);
-  if (s["pointer"] == "down") run.world.pointerDown(at);
-  else if (s["pointer"] == "drag") run.world.pointerDrag(at);
-  else run.world.pointerUp(at);
+  if (s["pointer"] == "down") run.world.pointer().down(at);
+  else if (s["pointer"] == "drag") run.world.pointer().drag(at);
+  else run.world.pointer().up(at);
   return {};
 }
 
@@ -103,9 +103,9 @@ std::string deliverInput(const json& s, ScenarioRun& run) {
   if (!i.contains("pointer")) return {};
   for (const json& e : i["pointer"]) {
     const host::Vec2 at{e[1].get<float>(), e[2].get<float>()};
-    if (e[0] == "down") run.world.pointerDown(at);
-    else if (e[0] == "drag") run.world.pointerDrag(at);
-    else run.world.pointerUp(at);
+    if (e[0] == "down") run.world.pointer().down(at);
+    else if (e[0] == "drag") run.world.pointer().drag(at);
+    else run.world.pointer().up(at);
   }
   return {};
 }

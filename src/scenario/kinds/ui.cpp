@@ -20,7 +20,7 @@ std::string deliverClick(const json& s, ScenarioRun& run) {
   const std::string path = s["click"];
   EngineObject* o = run.world.scene().findPath(path);
   if (!o) return fmt::format("expected an object \"{}\" to click, found none", path);
-  if (!run.world.click(*o)) return fmt::format("expected an enabled, interactable button on \"{}\", found none", path);
+  if (!run.world.pointer().click(*o)) return fmt::format("expected an enabled, interactable button on \"{}\", found none", path);
   return {};
 }
 

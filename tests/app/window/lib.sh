@@ -18,7 +18,12 @@ cleanup() {
   [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- standard error of the game:"; cat "$work/stderr"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- standard output of the game:"; cat "$work/stdout" 2>/dev/null
+  echo "--- standard error of the game:"; cat "$work/stderr"
+  exit 1
+}
 
 # A free display: Xvfb writes the number it took.
 Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
@@ -29,15 +34,17 @@ export DISPLAY=":$(cat "$work/display")"
 : >"$work/stderr"
 
 # Starts `eightworlds play ARGS...` in the background and waits for its
-# window, which it leaves in $window. The display libraries SDL loads keep
+# window (titled $window_name, by default eightworlds), which it leaves in
+# $window. The display libraries SDL loads keep
 # a few allocations to the end and are unloaded before the leak check could
 # name them; the same drawing code is leak-checked by the offscreen tests.
 start_game() {
+  : >"$work/stdout"
   : >"$work/stderr"
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$eightworlds" play "$@" >"$work/stdout" 2>"$work/stderr" &
   game=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^eightworlds$' | head -n1)
-  [ -n "$window" ] || fail "no window named eightworlds appeared"
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${window_name:-eightworlds}\$" | head -n1)
+  [ -n "$window" ] || fail "no window named ${window_name:-eightworlds} appeared"
 }
 
 # Waits up to 20 s for a line on the game's standard error (or, with

@@ -1,23 +1,12 @@
 // The user interface: rectangles, pointer routing, buttons, sliders, mixers
 // and the score-sum kit.
-#include "support/world_fixture.h"
+#include "engine/ui/ui_elements.h"
 
 namespace enginetest {
 namespace {
 
 using ::testing::ElementsAre;
 using Ui = WorldFixture;
-
-engine::ObjectDesc element(Ui& f, std::string name, host::Vec2 at, host::Vec2 size,
-                           std::vector<engine::ComponentDesc> more = {}, std::vector<engine::ObjectDesc> children = {}) {
-  more.insert(more.begin(), f.component("RectTransform", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 0}},
-                                                          {"anchoredPosition", {at.x, at.y}}, {"sizeDelta", {size.x, size.y}}}));
-  return f.object(std::move(name), std::move(more), std::move(children));
-}
-
-engine::ObjectDesc canvas(Ui& f, std::vector<engine::ObjectDesc> children) {
-  return f.object("Canvas", {f.component("Canvas")}, std::move(children));
-}
 
 TEST_F(Ui, RectanglesFollowAnchorsPivotAndParent) {
   auto knob = object("Knob", {component("RectTransform", {{"sizeDelta", {20, 20}}})});
@@ -44,14 +33,14 @@ TEST_F(Ui, APressGoesToTheTopmostElementAndItKeepsTheDragAndRelease) {
                                     element(*this, "Plain", {0, 0}, {400, 400})})})});
   frames(1);
   lines();
-  world->pointerDown({150, 150});
-  world->pointerDrag({300, 300});
-  world->pointerUp({390, 390});
-  world->pointerDown({50, 50});
-  world->pointerUp({50, 50});
-  world->pointerDown({500, 500});  // over nothing
-  world->pointerDrag({150, 150});
-  world->pointerUp({150, 150});
+  world->pointer().down({150, 150});
+  world->pointer().drag({300, 300});
+  world->pointer().up({390, 390});
+  world->pointer().down({50, 50});
+  world->pointer().up({50, 50});
+  world->pointer().down({500, 500});  // over nothing
+  world->pointer().drag({150, 150});
+  world->pointer().up({150, 150});
   EXPECT_THAT(lines(), ElementsAre("info: front.down 150,150", "info: front.drag 300,300", "info: front.up 390,390",
                                    "info: back.down 50,50", "info: back.up 50,50"));
 }
@@ -61,13 +50,13 @@ TEST_F(Ui, AButtonClicksWhenReleasedOverItselfAndRunsItsBinding) {
   start({scene("S", {object("Probe", {component("PointerProbe", {{"label", "p"}})}),
                      canvas(*this, {element(*this, "Button", {0, 0}, {100, 50}, {component("Button", {{"onClick", onClick}})})})})});
   lines();
-  world->pointerDown({10, 10});
-  world->pointerUp({200, 200});  // dragged off: no click
-  world->pointerDown({10, 10});
-  world->pointerUp({20, 20});
-  EXPECT_TRUE(world->click(at("Canvas/Button")));
+  world->pointer().down({10, 10});
+  world->pointer().up({200, 200});  // dragged off: no click
+  world->pointer().down({10, 10});
+  world->pointer().up({20, 20});
+  EXPECT_TRUE(world->pointer().click(at("Canvas/Button")));
   at("Canvas/Button").component<host::Button>()->interactable = false;
-  EXPECT_FALSE(world->click(at("Canvas/Button")));
+  EXPECT_FALSE(world->pointer().click(at("Canvas/Button")));
   EXPECT_THAT(lines(), ElementsAre("info: p.clicked", "info: p.clicked"));
 }
 
