@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A session played in the window with --record replays exactly: a level
 # entered by a click, the joystick dragged, the player saved, a key held,
-# the scene changed by a key; `eightworlds test` passes on the recording and
-# its replay writes the session's log line for line.
+# the scene changed by keys, the options' Music slider dragged;
+# `eightworlds test` passes on the recording and its replay writes the
+# session's log line for line and leaves the same store.
 #   record_test.sh EIGHTWORLDS PROJECT
 eightworlds=$1 project=$2
 source "$(dirname "$0")/lib.sh"
@@ -32,6 +33,16 @@ xdotool keydown Right; sleep 0.5; xdotool keyup Right
 xdotool key z
 wait_for "note: scene loaded: W1-L2 (index 3)"
 sleep 0.3
+# Back to the menu (M), its options, and the Music slider dragged from its right end.
+xdotool key m
+wait_for "note: scene loaded: MainMenu (index 0)"
+sleep 1  # a click in the scene's first frame would come before its scripts set it up
+xdotool mousemove --window "$window" 1180 40 click 1
+sleep 1
+xdotool mousemove --window "$window" 710 490 mousedown 1
+for x in 680 650 620; do sleep 0.05; xdotool mousemove --window "$window" "$x" 490; done
+xdotool mouseup 1
+sleep 0.3
 xdotool key Escape
 wait_game_end "on Escape"
 grep -qF "note: session recorded to $recording" "$work/stderr" || fail "no note that the session was recorded"
@@ -44,5 +55,9 @@ grep -qF "PASS session" "$work/test" || { cat "$work/test"; fail "no PASS for th
   { cat "$work/replay-err"; fail "the replay failed"; }
 diff <(grep -E '^(info|error): ' "$work/stdout") <(grep -E '^(info|error): ' "$work/replay") >"$work/diff" ||
   { cat "$work/diff"; fail "the replay's log differs from the session's"; }
+music=$("$eightworlds" prefs --data-dir "$work/data" --project "$project" get Music)
+replayed=$("$eightworlds" prefs --data-dir "$work/replay-data" --project "$project" get Music)
+[ "$music" != "1" ] || fail "dragging the slider left Music at 1"
+[ "$music" = "$replayed" ] || fail "Music is $music after the session, $replayed after its replay"
 echo "the recording of $(grep -c '"digests"' "$recording") steps replays with the same $(grep -cE '^(info|error): ' "$work/stdout") log lines"
 echo "PASS record"
