@@ -9,6 +9,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/script_call.h"
 #include "engine/physics/layer_matrix.h"
+#include "host/character.h"
 #include "host/collider.h"
 
 namespace engine {
@@ -113,6 +114,8 @@ void PhysicsServer::stepBodies() {
     in.mass = body.mass;
     in.useGravity = body.useGravity;
     in.kinematic = body.isKinematic;
+    // A walking character slides along walls and floors; its motor steers it.
+    if (const auto motor = o.component<host::CharacterMotor>(); motor && motor->enabled()) in.friction = 0;
     in.layer = o.layer();
     const PhysicsRecord& seen = *r->physics;
     in.teleport = seen.stepSeen + 1 != steps_ || seen.leftAt != in.position || seen.leftTurned != in.rotation;
