@@ -13,7 +13,7 @@ using nlohmann::json;
 
 // A floor whose top is at height 0, a wall along z at x = 2 (its face at
 // x = 1.5, from z = -3 to z = 3), a camera looking down at the yard from
-// behind, turned by `cameraYaw`, and a character at the origin.
+// behind, turned by `cameraYaw`, and a character of mass 70 at the origin.
 class Walking : public WorldFixture {
  protected:
   static constexpr float kRadius = 0.3f;
@@ -31,7 +31,9 @@ class Walking : public WorldFixture {
     auto player = object("Player", {component("CapsuleCollider", {{"center", {0, 1, 0}}, {"radius", kRadius}, {"height", 2}}),
                                     component("RigidBody", {{"mass", 70}}), component("CharacterMotor", motorFields),
                                     component("CharacterInput")});
-    start({scene("Yard", {camera, floor, wall, player})});
+    std::vector<engine::ObjectDesc> roots{camera, floor, wall, player};
+    if (crate) roots.push_back(place(object("Crate", {component("BoxCollider"), component("RigidBody")}), {0, 0.5f, 3}));
+    start({scene("Yard", roots)});
     frames(10);  // settles on the floor
   }
   static engine::FrameInput axes(float horizontal, float vertical) {
@@ -42,6 +44,7 @@ class Walking : public WorldFixture {
   host::Vec3 position() { return at("Player").position(); }
   host::RigidBody& body() { return *at("Player").component<host::RigidBody>(); }
   host::CharacterMotor& motor() { return *at("Player").component<host::CharacterMotor>(); }
+  bool crate = false;  // a pushable crate of mass 1 at z = 3 in the walk's way
 };
 
 TEST_F(Walking, FullInputWalksRelativeToTheCameraAtTheWalkSpeed) {
@@ -112,6 +115,20 @@ TEST_F(Walking, AWallStopsItAndItSlidesAlongAndRoundTheCorner) {
   EXPECT_GT(position().z, 3.0f) << "slid along the face";
   frames(60, axes(1, 0));
   EXPECT_GT(position().x, 2.6f) << "round the corner";
+}
+
+// A crate that push-and-pull moves stays where it is when walked into: its
+// speed stays 0, so its push points stay usable.
+TEST_F(Walking, ACrateStopsItAndStaysPut) {
+  crate = true;
+  startYard();
+  at("Wall").setActive(false);
+  frames(120, axes(0, 1));
+  EXPECT_LE(position().z, 2.5f - kRadius + 0.02f);
+  EXPECT_GT(position().z, 2.5f - kRadius - 0.05f);
+  EXPECT_NEAR(glm::length(at("Crate").position() - host::Vec3(0, 0.5f, 3)), 0.0f, 0.01f);
+  frames(1);
+  EXPECT_LT(glm::length(at("Crate").component<host::RigidBody>()->velocity()), 0.01f);
 }
 
 TEST_F(Walking, AKnockBackStillThrowsAWalkingCharacter) {
