@@ -25,9 +25,9 @@ test: asan
 # every ratio the engine is held to.
 BENCH_OUT = build/bench
 bench: release
-	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec prefs_flush physics drawing rendering_pass push_action
+	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec prefs_flush physics drawing rendering_pass push_action walking
 	mkdir -p $(BENCH_OUT)
-	for b in frame_loop scene_load prefs_flush physics drawing rendering_pass push_action; do \
+	for b in frame_loop scene_load prefs_flush physics drawing rendering_pass push_action walking; do \
 	  build/release/bench/$$b --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
 	    --benchmark_enable_random_interleaving=true \
 	    --benchmark_out=$(BENCH_OUT)/$$b.json --benchmark_out_format=json || exit 1; \

@@ -1,8 +1,8 @@
 #pragma once
 // The third-person character kit: input and motor components, pushable
 // objects with their push points, and hand IK on an animator's hand goals.
-// The input and motor do nothing on their own each frame yet; scripts switch
-// them off and on and read their settings.
+// While enabled, the motor walks its character's body by the input's axes;
+// scripts switch both off and on and read their settings.
 #include <algorithm>
 #include <string>
 
@@ -15,8 +15,11 @@
 namespace host {
 
 // The character's motor: ground-check settings and movement state that
-// scripts read and write.
-class CharacterMotor : public Component {
+// scripts read and write. At every physics step it steers the horizontal
+// velocity of its body toward the input (relative to the main camera's view
+// on the ground) times `walkSpeed`, turns the character toward its motion and
+// sets the animator's input parameters.
+class CharacterMotor : public SceneScript {
  public:
   // Which ground check scripts run (High adds casts to Low's).
   enum class GroundCheckMethod { Low, High };
@@ -24,6 +27,8 @@ class CharacterMotor : public Component {
   GroundCheckMethod groundCheckMethod = GroundCheckMethod::High;
   float groundMinDistance = 0.25f;  // ground-check distances, world units
   float groundMaxDistance = 0.5f;
+  float walkSpeed = 3.0f;      // units per second at full input, at least 0
+  float acceleration = 20.0f;  // units per second squared toward that speed, at least 0
   bool isGrounded = true;  // standing on ground
   bool isJumping = false;  // in a jump
   Vec3 input{0, 0, 0};        // the movement input

@@ -10,13 +10,18 @@ host::RectTransform& rectOf(const host::Ref<host::Image>& image) {
   return *image->object().component<host::RectTransform>();
 }
 
+// From the pivot to the point where a drag reads no input, local
+// (width / 2, height / 2), in screen pixels.
+host::Vec3 noInputOffset(const host::RectTransform& rect) { return host::Vec3(rect.screenRect().size * 0.5f, 0.0f); }
+
 }  // namespace
 
 void TouchAnalogController::onFirstFrame() { show(false); }
 
 void TouchAnalogController::onPointerDown(const host::PointerEvent& event) {
   const host::Vec3 at{event.position.x, event.position.y, 0.0f};
-  rectOf(joystickBackgroundImage).setWorldPosition(at);
+  host::RectTransform& background = rectOf(joystickBackgroundImage);
+  background.setWorldPosition(at - noInputOffset(background));
   rectOf(joystickHandleImage).setWorldPosition(at);
   show(true);
 }

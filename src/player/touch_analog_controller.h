@@ -1,7 +1,7 @@
 #pragma once
-// The on-screen joystick: appears where the finger touches, turns the
-// finger's place over its background into an input in the unit circle,
-// moves the handle to match and moves the player by that input.
+// The on-screen joystick: appears with its no-input point under the finger,
+// turns the finger's place over its background into an input in the unit
+// circle, moves the handle to match and moves the player by that input.
 #include "host/component.h"
 #include "host/registry.h"
 #include "host/ui.h"

@@ -162,6 +162,36 @@ TEST_F(Bodies, ARestingBodyStaysOnTheFloorAndBothSidesHearOfTheContact) {
   EXPECT_EQ(script<Probe>("Ball").moments(), std::vector<std::string>{"exit Floor"});
 }
 
+// A ball of radius 0.5 is put 0.3 deep into a block whose face is at x = 1;
+// the next step takes it out along the face's normal, unless the two layers
+// are set apart or the block moves by itself.
+TEST_F(Bodies, ABodyMovedIntoABlockLeavesItAtTheNextStep) {
+  struct Case {
+    const char* name;
+    json blockBody;  // null: a collider under no body
+    int32_t ballLayer;
+    float x;  // after the step
+  };
+  const Case cases[] = {
+      {"a fixed wall", nullptr, 0, 0.5f},
+      {"a kinematic block", json{{"isKinematic", true}}, 0, 0.5f},
+      {"a wall on a layer set apart", nullptr, 8, 0.8f},
+  };
+  ignored = {{0, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<engine::ComponentDesc> block{box({1, 4, 4})};
+    if (!c.blockBody.is_null()) block.push_back(body(c.blockBody));
+    start({scene("S", {at(object("Block", block), {1.5f, 0, 0}),
+                       at(object("Ball", {body({{"useGravity", false}}), sphere()}), {-3, 0, 0}, c.ballLayer)})});
+    frames(1);
+    at("Ball").setPosition({0.8f, 0, 0});
+    frames(1);
+    expectNear(at("Ball").position(), {c.x, 0, 0}, 0.01f);
+    expectNear(rigidBody("Ball").velocity(), {0, 0, 0}, 1e-3f);
+  }
+}
+
 TEST_F(Bodies, ObjectsWithoutAMovingBodyNeverCollide) {
   start({scene("S", {floor(), at(object("Crate", {body({{"isKinematic", true}}), box(), component("Probe")}), {0, 0.4f, 0})})});
   frames(5);

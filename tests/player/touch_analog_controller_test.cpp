@@ -33,10 +33,33 @@ TEST_F(Joystick, HiddenOnTheFirstFrameAndShownWhereTheFingerLands) {
   press(kPress);
   EXPECT_TRUE(shown(kBackground));
   EXPECT_TRUE(shown(kHandle));
-  expectNear(backgroundRect().worldPosition(), {kPress.x, kPress.y, 0});
   expectNear(handleRect().worldPosition(), {kPress.x, kPress.y, 0});
   EXPECT_EQ(joystick().Horizontal(), 0.0f) << "a press alone gives no input";
   EXPECT_EQ(joystick().Vertical(), 0.0f);
+}
+
+// The background goes where a drag on the press point itself reads no input,
+// whatever its pivot; a drag a quarter width to the right then reads half.
+TEST_F(Joystick, ThePressPointReadsNoInputWhateverThePivot) {
+  struct Case {
+    const char* name;
+    host::Vec2 pivot;
+  };
+  const Case cases[] = {{"lower-left", {0, 0}}, {"centre", {0.5f, 0.5f}}, {"upper-right", {1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startJoystick(nlohmann::json::object(), c.pivot);
+    press(kPress);
+    const host::Vec2 pivotAt = kPress - host::Vec2(kWidth, kHeight) * 0.5f;  // local (w/2, h/2) is the press point
+    expectNear(backgroundRect().worldPosition(), {pivotAt.x, pivotAt.y, 0});
+    expectNear(handleRect().worldPosition(), {kPress.x, kPress.y, 0});
+    drag(kPress);
+    EXPECT_NEAR(joystick().Horizontal(), 0.0f, 1e-5f);
+    EXPECT_NEAR(joystick().Vertical(), 0.0f, 1e-5f);
+    drag(kPress + host::Vec2(kWidth / 4, 0));
+    EXPECT_NEAR(joystick().Horizontal(), 0.5f, 1e-5f);
+    EXPECT_NEAR(joystick().Vertical(), 0.0f, 1e-5f);
+  }
 }
 
 TEST_F(Joystick, DragGivesInputInTheUnitCircleAndMovesHandleAndPlayer) {
@@ -96,6 +119,20 @@ TEST_F(Joystick, ThePlayerMovesOncePerDragEventNotPerFrame) {
   frames(5);  // the finger held still: no drag events
   EXPECT_EQ(playerPosition(), afterDrags);
   EXPECT_EQ(joystick().Horizontal(), 1.0f) << "the input stays while shown";
+}
+
+// Each drag moves the transform; the next physics step takes the body back
+// out of the wall, so a long drag toward it ends against its face.
+TEST_F(Joystick, ADragIntoAWallLeavesThePlayerOutsideIt) {
+  startJoystick(nlohmann::json::object(), {0, 0}, true);
+  press(kPress);
+  for (int i = 0; i < 60; ++i)
+    frameWith([&] {
+      for (int k = 0; k < 3; ++k) world->pointer().drag(kPress + host::Vec2(0, kHeight / 2));  // full forward
+    });
+  EXPECT_GT(playerPosition().x, 1.0f - kPlayerRadius - 0.02f) << "walked up to the wall";
+  EXPECT_LE(playerPosition().x, 1.0f - kPlayerRadius + 0.01f) << "never through it";
+  EXPECT_NEAR(playerPosition().z, 0.0f, 1e-3f);
 }
 
 TEST_F(Joystick, PausedTimeKeepsTheInputButNotTheMovement) {

@@ -65,6 +65,8 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("groundCheckMethod", &host::CharacterMotor::groundCheckMethod, {"Low", "High"})
       .field("groundMinDistance", &host::CharacterMotor::groundMinDistance)
       .field("groundMaxDistance", &host::CharacterMotor::groundMaxDistance)
+      .field("walkSpeed", &host::CharacterMotor::walkSpeed)
+      .field("acceleration", &host::CharacterMotor::acceleration)
       .field("isGrounded", &host::CharacterMotor::isGrounded)
       .field("isJumping", &host::CharacterMotor::isJumping)
       .field("input", &host::CharacterMotor::input)

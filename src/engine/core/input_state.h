@@ -4,6 +4,7 @@
 #include <bitset>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/input_binding.h"
 #include "host/services.h"
@@ -17,6 +18,7 @@ struct FrameInput {
   bool pointerHeld = false;
   host::Vec2 pointer{0, 0};
   std::map<std::string, float, std::less<>> axes;  // named input axes; absent ones read 0
+  std::vector<std::string> joystickPressed;  // game-controller buttons that went down ("A" is the south one)
 };
 
 class InputState final : public host::Input {
@@ -31,7 +33,9 @@ class InputState final : public host::Input {
   }
   bool buttonDown(const host::InputBinding& binding) const override {
     const auto key = host::keyFromName(binding.keyboard);
-    return key && keyPressed(*key);
+    if (key && keyPressed(*key)) return true;
+    return !binding.joystick.empty() && std::find(frame_.joystickPressed.begin(), frame_.joystickPressed.end(),
+                                                  binding.joystick) != frame_.joystickPressed.end();
   }
   void sample(const FrameInput& in) {
     frame_ = in;

@@ -103,6 +103,7 @@ struct BodyWorld::Impl {
   std::vector<BodyContact> contacts;  // the first `contactCount` are this step's; the rest keep their storage
   size_t contactCount = 0;
   std::vector<std::pair<const Body*, const Body*>> nearPairs;  // of this step, to measure
+  std::vector<Body*> moved;  // moving bodies whose objects were moved directly since the last step
   btManifoldArray pairManifolds;
   btVoronoiSimplexSolver simplexSolver;
   btGjkEpaPenetrationDepthSolver penetrationSolver;
@@ -170,7 +171,7 @@ struct BodyWorld::Impl {
       slot->fixed = in.fixed;
       rebuildShape(*slot, first, in.partCount);
       btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, slot->shape.get());
-      info.m_friction = 0.5f;
+      info.m_friction = in.friction;
       slot->body = std::make_unique<btRigidBody>(info);
       slot->body->setUserPointer(slot.get());
       slot->body->setActivationState(DISABLE_DEACTIVATION);
@@ -196,7 +197,9 @@ struct BodyWorld::Impl {
       // gives it the velocity of that move.
       if (in.fixed || in.kinematic || in.teleport) place(b, in, !in.kinematic);
       if (reenter) world.addRigidBody(b.body.get());
+      if (in.teleport && !in.fixed && !in.kinematic && !b.parts.empty()) moved.push_back(&b);
     }
+    if (b.body->getFriction() != in.friction) b.body->setFriction(in.friction);
     if (!in.fixed) {
       b.body->setGravity(in.useGravity && !in.kinematic ? toBullet(gravity) : btVector3(0, 0, 0));
       if (!in.kinematic) b.body->setLinearVelocity(toBullet(in.velocity));
@@ -204,6 +207,53 @@ struct BodyWorld::Impl {
     }
     b.detectedAt = b.body->getWorldTransform();
     b.body->setUserIndex(static_cast<int>(b.parts.size()));  // lets notePair skip reaching the Body
+  }
+
+  // The deepest overlap of a moved body with a fixed or kinematic one it may
+  // touch, as the move that ends it.
+  struct Overlap : btCollisionWorld::ContactResultCallback {
+    Overlap(const Body& self, const LayerMatrix& layers) : self(self), layers(layers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const Body& other = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return &other != &self && (other.fixed || other.kinematic) && !other.parts.empty() &&
+             layers.interact(self.layer, other.layer);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      const btScalar depth = -point.getDistance();
+      if (depth <= deepest) return 0;
+      deepest = depth;
+      // The normal points from the second object toward the first.
+      out = point.m_normalWorldOnB * (a->getCollisionObject() == self.body.get() ? depth : -depth);
+      return 0;
+    }
+    const Body& self;
+    const LayerMatrix& layers;
+    btScalar deepest = kOverlapSlop;
+    btVector3 out{0, 0, 0};
+  };
+  static constexpr btScalar kOverlapSlop = 0.005f;  // a resting contact's own depth
+
+  // A direct move does not carry a body into a wall: before the step, each
+  // moved body leaves what fixed or kinematic colliders it overlaps, deepest
+  // first, along the shortest way out.
+  void resolveMoves() {
+    if (moved.empty()) return;
+    world.updateAabbs();
+    for (Body* b : moved) {
+      for (int pass = 0; pass < 4; ++pass) {
+        Overlap overlap(*b, layers);
+        world.contactTest(b->body.get(), overlap);
+        if (overlap.out.isZero()) break;
+        btTransform pose = b->body->getWorldTransform();
+        pose.setOrigin(pose.getOrigin() + overlap.out);
+        b->body->setWorldTransform(pose);
+        b->body->setInterpolationWorldTransform(pose);
+        world.updateSingleAabb(b->body.get());
+      }
+      b->detectedAt = b->body->getWorldTransform();
+    }
+    moved.clear();
   }
 
   static uint64_t colliderOf(const Body& b, int index) {
@@ -343,6 +393,7 @@ void BodyWorld::step(std::vector<BodyInput>& inputs, const std::vector<BodyPart>
     m.layersChanged = false;
   }
   m.nearPairs.clear();
+  m.resolveMoves();
   m.world.stepSimulation(seconds, 0, seconds);
   for (BodyInput& in : inputs) {
     if (in.fixed || in.kinematic) continue;

@@ -9,11 +9,14 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/script_call.h"
 #include "engine/physics/layer_matrix.h"
+#include "host/character.h"
 #include "host/collider.h"
 
 namespace engine {
 
 namespace {
+
+constexpr float kWalkerMass = 0.01f;  // of a walking character's body against others
 
 bool isFinite(host::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -113,6 +116,12 @@ void PhysicsServer::stepBodies() {
     in.mass = body.mass;
     in.useGravity = body.useGravity;
     in.kinematic = body.isKinematic;
+    // A walking character slides along walls and floors, and is stopped by the
+    // crates it walks into rather than shoving them; its motor steers it.
+    if (const auto motor = o.component<host::CharacterMotor>(); motor && motor->enabled()) {
+      in.friction = 0;
+      in.mass = std::min(in.mass, kWalkerMass);
+    }
     in.layer = o.layer();
     const PhysicsRecord& seen = *r->physics;
     in.teleport = seen.stepSeen + 1 != steps_ || seen.leftAt != in.position || seen.leftTurned != in.rotation;

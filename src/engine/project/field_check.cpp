@@ -258,17 +258,39 @@ std::string ValueCheck::acceptedClasses(const host::FieldType& type) {
 
 namespace {
 
-// Bounds of the engine's own fields: what no body, shape, effect or timer can be.
+// Bounds of the engine's own fields: what no body, shape, effect, timer or motor can be.
+enum class Bound { AboveZero, AtLeastZero, NotZero };
 struct FieldBound {
   std::string_view cls, field;
-  bool aboveZero;  // else: at least zero
+  Bound bound;
 };
 constexpr FieldBound kBounds[] = {
-    {"RigidBody", "mass", true},          {"BoxCollider", "size", false},       {"SphereCollider", "radius", false},
-    {"CapsuleCollider", "radius", false}, {"CapsuleCollider", "height", false},
-    {"ParticleSystem", "duration", false}, {"ParticleSystem", "lifetime", false}, {"ParticleSystem", "startSize", false},
-    {"ParticleSystem", "startSpeed", false}, {"CircularTimer", "duration", false},
+    {"RigidBody", "mass", Bound::AboveZero},           {"BoxCollider", "size", Bound::AtLeastZero},
+    {"SphereCollider", "radius", Bound::AtLeastZero},  {"CapsuleCollider", "radius", Bound::AtLeastZero},
+    {"CapsuleCollider", "height", Bound::AtLeastZero}, {"ParticleSystem", "duration", Bound::AtLeastZero},
+    {"ParticleSystem", "lifetime", Bound::AtLeastZero}, {"ParticleSystem", "startSize", Bound::AtLeastZero},
+    {"ParticleSystem", "startSpeed", Bound::AtLeastZero}, {"CircularTimer", "duration", Bound::AtLeastZero},
+    {"CharacterMotor", "walkSpeed", Bound::AtLeastZero}, {"CharacterMotor", "acceleration", Bound::AtLeastZero},
+    {"CharacterMotor", "groundLayer", Bound::NotZero},
 };
+
+bool within(Bound bound, double x) {
+  switch (bound) {
+    case Bound::AboveZero: return x > 0;
+    case Bound::AtLeastZero: return x >= 0;
+    case Bound::NotZero: return x != 0;
+  }
+  return false;
+}
+
+std::string expected(Bound bound, bool many) {
+  switch (bound) {
+    case Bound::AboveZero: return "a number above 0";
+    case Bound::AtLeastZero: return many ? "no negative number" : "a number of at least 0";
+    case Bound::NotZero: return "a layer mask other than 0 (with at least one layer)";
+  }
+  return "";
+}
 
 // Reports a value of a well-formed field that is out of its bounds.
 void checkBounds(const host::ClassDescription& cls, const host::FieldDescription& field, const Json& v,
@@ -278,10 +300,9 @@ void checkBounds(const host::ClassDescription& cls, const host::FieldDescription
     const auto numbers = v.is_array() ? v : Json::array({v});
     for (const auto& n : numbers) {
       const double x = n.is_number() ? n.get<double>() : 0;
-      if (b.aboveZero ? x > 0 : x >= 0) continue;
+      if (within(b.bound, x)) continue;
       report.add(where, fmt::format("field `{}` of {} expects {}, found {}", field.name, cls.name,
-                                    b.aboveZero ? "a number above 0" : (v.is_array() ? "no negative number" : "a number of at least 0"),
-                                    describeJson(v)));
+                                    expected(b.bound, v.is_array()), describeJson(v)));
       return;
     }
   }

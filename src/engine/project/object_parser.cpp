@@ -1,5 +1,7 @@
 #include "engine/project/object_parser.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/project/json_numbers.h"
@@ -68,10 +70,20 @@ class ObjectParser {
                                        quotedList(kObjectMembers)));
       }
     }
+    checkCompanions(desc, where);
     return desc;
   }
 
  private:
+  // Components that work only beside another on the same object.
+  void checkCompanions(const ObjectDesc& desc, const std::string& where) {
+    const auto has = [&](std::string_view name) {
+      return std::any_of(desc.components.begin(), desc.components.end(), [&](const ComponentDesc& c) { return c.cls->name == name; });
+    };
+    if (has("CharacterMotor") && !has("RigidBody"))
+      report_.add(where, "CharacterMotor has no RigidBody on its object to move; add one beside it");
+  }
+
   void component(const Json& j, size_t index, const std::string& objectWhere, ObjectDesc& owner) {
     std::string where = fmt::format("{} component {}", objectWhere, index);
     if (!j.is_object()) {

@@ -70,6 +70,12 @@ M T::*member(M B::*m) {
   return static_cast<M T::*>(m);
 }
 
+// The character motor's checked fields.
+struct Motor : host::SceneScript {
+  int32_t groundLayer = 1;
+  float walkSpeed = 3, acceleration = 20;
+};
+
 inline void registerTestClasses(host::ScriptRegistry& r) {
   r.add<Door>("Door")
       .field("locked", &Door::locked)
@@ -107,6 +113,10 @@ inline void registerTestClasses(host::ScriptRegistry& r) {
       .field("height", &CapsuleCollider::height)
       .field("isTrigger", member<CapsuleCollider>(&CapsuleCollider::isTrigger));
   r.add<host::Camera>("Camera", false);
+  r.add<Motor>("CharacterMotor", false)
+      .field("groundLayer", &Motor::groundLayer)
+      .field("walkSpeed", &Motor::walkSpeed)
+      .field("acceleration", &Motor::acceleration);
 }
 
 // A fresh directory for one test's files, removed afterwards.

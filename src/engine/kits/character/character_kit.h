@@ -1,5 +1,7 @@
 #pragma once
 // The engine's character kit components.
+#include <cmath>
+
 #include "host/character.h"
 
 namespace engine {
@@ -11,6 +13,16 @@ class EngineCharacterMotor final : public host::CharacterMotor {
   host::Ref<host::Animator> animator() const override { return object().component<host::Animator>(); }
   void StopCharacter() override;
   void ResetInputAnimatorParameters() override;
+  void onPhysicsStep() override;
+
+ private:
+  // The input from the enabled CharacterInput on its object, else `input` as scripts left it.
+  void readInput();
+  void steer(host::RigidBody& body, float dt);
+  void turn(float dt);
+  void feedAnimator();
+  // What it last wrote to the animator's input floats (none yet: not a number).
+  float fed_[3] = {NAN, NAN, NAN};
 };
 
 class EngineCharacterInput final : public host::CharacterInput {

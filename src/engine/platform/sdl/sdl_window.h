@@ -1,9 +1,12 @@
 #pragma once
-// A desktop window on SDL2: shows pictures and turns the keyboard, the mouse
-// and touch (which SDL reports as the mouse) into the game's input.
+// A desktop window on SDL2: shows pictures and turns the keyboard, the mouse,
+// touch (which SDL reports as the mouse) and game controllers into the game's
+// input. WASD and the arrow keys, and a controller's left stick, give the
+// "Horizontal" and "Vertical" axes.
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/input_state.h"
@@ -38,6 +41,9 @@ class SdlWindow {
  private:
   SdlWindow() = default;
   host::Vec2 toCanvas(int32_t x, int32_t y) const;
+  void addController(int32_t deviceIndex);
+  void removeController(int32_t instanceId);
+  void setAxes(FrameInput& input) const;
   void* window_ = nullptr;    // SDL_Window*
   void* renderer_ = nullptr;  // SDL_Renderer*
   void* texture_ = nullptr;   // SDL_Texture*
@@ -46,6 +52,13 @@ class SdlWindow {
   std::bitset<host::kKeyCount> held_;
   bool pointerHeld_ = false;
   host::Vec2 pointer_{0, 0};
+  std::vector<std::pair<int32_t, void*>> controllers_;  // instance id, SDL_GameController*, in order of arrival
 };
+
+// The two keys of an axis, held or not: -1, 0 or 1 (both cancel).
+float digitalAxis(bool negative, bool positive);
+// A stick's raw axes (-32768 to 32767, y down) as the game's (x right, y up)
+// in the unit circle: nothing inside the dead zone, rescaled outside it.
+host::Vec2 stickAxes(int32_t rawX, int32_t rawY);
 
 }  // namespace engine
