@@ -2,7 +2,7 @@
 # `make test` builds with sanitizers and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps demo test release asan bench screenshots clean
+.PHONY: deps demo test release asan bench screenshots schemas clean
 
 deps:
 	@scripts/install-deps
@@ -34,6 +34,10 @@ bench: release
 	done
 	build/release/bench/nrbf_codec --benchmark_out=$(BENCH_OUT)/nrbf_codec.json --benchmark_out_format=json
 	python3 bench/summary $(BENCH_OUT)
+
+# JSON Schemas for editors, where the files of game/ name them.
+schemas: release
+	build/release/app/eightworlds schema --out game/schemas
 
 # The README's pictures, drawn offscreen by the play command on fresh data.
 screenshots: release

@@ -31,6 +31,7 @@ void addClassesCommand(CLI::App& cli, Context& context);
 void addTestCommand(CLI::App& cli, Context& context);
 void addPrefsCommand(CLI::App& cli, Context& context);
 void addSaveCommand(CLI::App& cli, Context& context);
+void addSchemaCommand(CLI::App& cli, Context& context);
 
 struct RunArgs {
   std::optional<std::filesystem::path> project;
@@ -79,6 +80,8 @@ int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, cons
 // "WIDTHxHEIGHT", each within the bounds of a project's screen; empty when it is not that.
 std::optional<std::pair<int32_t, int32_t>> parseSize(const std::string& text);
 int checkCommand(const std::filesystem::path& project, const host::ScriptRegistry& registry);
+// Writes the four schema files into `out`, creating it; 1 with one line on standard error per file not written.
+int schemaCommand(const std::filesystem::path& out, const host::ScriptRegistry& registry);
 int classesCommand(const host::ScriptRegistry& registry, bool json, std::ostream& out);
 int testCommand(const std::vector<std::filesystem::path>& paths, const host::ScriptRegistry& registry);
 // `save show FILE`: the stream as JSON on `out`, errors on `err`; see save_show.cpp.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,10 @@ struct ArgumentForm {
   bool (*fits)(const nlohmann::json&) = nullptr;
 };
 
+// What a field's JSON Schema needs beyond its type: the registered classes
+// a component reference of the type may name.
+using ClassesFitting = std::function<std::vector<std::string>(const host::FieldType&)>;
+
 // Each function takes the field's whole type and works on the row's kind:
 // an array's element row is called with the array's type.
 struct FieldKindRow {
@@ -46,6 +51,8 @@ struct FieldKindRow {
   // Values that do not fit give the kind's empty value.
   host::FieldValue (*read)(const host::FieldType&, const nlohmann::json&, const FieldResolvers&);
   nlohmann::json (*write)(const host::FieldValue&, const host::FieldType&, const ObjectPathWriter&);
+  // The JSON Schema of a value, no weaker than `check` on types and names.
+  nlohmann::json (*schema)(const host::FieldType&, const ClassesFitting&);
   ArgumentForm argument;
 };
 
