@@ -53,6 +53,7 @@ struct PlayArgs {
   std::optional<std::filesystem::path> screenshot;  // draw offscreen into this PNG file instead of a window
   int64_t frames = 1;                               // with a screenshot: the frames run before it
   bool colliders = false;                           // outline every collider
+  bool watch = false;                               // reload the scene when its files change
   std::optional<std::filesystem::path> font;        // default DejaVu Sans
 };
 

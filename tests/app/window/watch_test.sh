@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# `eightworlds play --watch` in a real window on a virtual display: the scene
+# loads again when its file is replaced; a file written slowly in two halves,
+# truncated or deleted leaves the running scene with an error until it is
+# fixed; the window never closes on its own and the run ends with status 0.
+#   watch_test.sh EIGHTWORLDS CLOSE_WINDOW
+set -uo pipefail
+eightworlds=$1 close_window=$2
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is missing (scripts/install-deps installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb=""
+game=""
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- standard error of the game:"; cat "$work/stderr"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+mkdir -p "$work/project"
+cat >"$work/project/project.json" <<'JSON'
+{"name": "watched", "scenes": ["scene.json"], "screen": [640, 360]}
+JSON
+scene() {
+  printf '{"name": "Only", "objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": %s}]}, {"name": "%s"}]}\n' "$1" "$2"
+}
+scene "[0.1, 0.1, 0.2, 1]" First >"$work/project/scene.json"
+
+: >"$work/stderr"
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$eightworlds" play "$work/project/project.json" --watch \
+  --data-dir "$work/data" >"$work/stdout" 2>"$work/stderr" &
+game=$!
+
+# Waits up to 20 s until a line holding $1 is on standard error $2 times.
+wait_for() {
+  for _ in $(seq 200); do
+    [ "$(grep -cF "$1" "$work/stderr")" -ge "${2:-1}" ] && return 0
+    kill -0 "$game" 2>/dev/null || fail "the game ended while waiting for \"$1\""
+    sleep 0.1
+  done
+  fail "no \"$1\" ($2 times) on standard error"
+}
+loaded="note: scene loaded: Only (index 0)"
+stays="error: the running scene stays as it was"
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^watched$' | head -n1)
+[ -n "$window" ] || fail "no window named watched appeared"
+wait_for "$loaded" 1
+sleep 0.5  # the watch starts just after the first load
+
+# Replaced at once, as editors save.
+scene "[0.2, 0.5, 0.2, 1]" Second >"$work/project/scene.tmp"
+mv "$work/project/scene.tmp" "$work/project/scene.json"
+wait_for "$loaded" 2
+echo "a replaced scene loaded again"
+
+# Written in two halves with a pause between: the first half is refused, never loaded.
+scene "[0.5, 0.2, 0.2, 1]" Third >"$work/whole"
+size=$(stat -c %s "$work/whole")
+head -c $((size / 2)) "$work/whole" >"$work/project/scene.json"
+wait_for "$stays" 1
+[ "$(grep -cF "$loaded" "$work/stderr")" -eq 2 ] || fail "half a file was loaded"
+tail -c +$((size / 2 + 1)) "$work/whole" >>"$work/project/scene.json"
+wait_for "$loaded" 3
+echo "a scene written slowly loaded once whole"
+
+# Truncated, then deleted: errors, the scene stays; restored: it loads.
+: >"$work/project/scene.json"
+wait_for "$stays" 2
+rm "$work/project/scene.json"
+wait_for "$stays" 3
+grep -qF "not found" "$work/stderr" || fail "no error naming the missing scene file"
+scene "[0.2, 0.2, 0.5, 1]" Fourth >"$work/project/scene.json"
+wait_for "$loaded" 4
+echo "a truncated and a deleted scene left the running one until restored"
+
+"$close_window" "$window" || fail "could not press the close button"
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game" 2>/dev/null && fail "the game did not end on the close button"
+wait "$game"
+status=$?
+game=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "PASS watch"
