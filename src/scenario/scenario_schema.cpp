@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "scenario/scenario.h"
 #include "scenario/scenario_kinds.h"
 

@@ -58,6 +58,17 @@ BROKEN = [
     ("an integer out of 32 bits", None),
     ("a bad enumeration value", None),
     ("a component reference naming an unknown class", None),
+    ("a binding to a command its target's class does not have", None),
+]
+
+
+BROKEN_SCENARIOS = [
+    ("an unknown step", {"steps": [{"jump": "Z"}]}),
+    ("an unknown check", {"steps": [{"expect": {"sceen": "Start"}}]}),
+    ("an expect step with more", {"steps": [{"expect": {"scene": "Start"}, "frames": 2}]}),
+    ("frames of 0", {"steps": [{"frames": 0}]}),
+    ("no steps", {"name": "empty"}),
+    ("an unknown member", {"steps": [], "scenes": "Start"}),
 ]
 
 
@@ -85,6 +96,10 @@ def is_int(f):
 
 def is_enum(f):
     return "enum" in f
+
+
+def is_bindings(f):
+    return any("binding." in a.get("items", {}).get("$ref", "") for a in f.get("anyOf", []))
 
 
 def is_component_ref(f):
@@ -132,15 +147,22 @@ def main():
                 failures.append(f"{path}: {errors[0].json_path}: {errors[0].message[:300]}")
             checked += 1
 
+        for what, scenario in BROKEN_SCENARIOS:
+            if validators["scenario"].is_valid(scenario):
+                failures.append(f"{what}: the scenario schema accepts it")
+
         rows = list(BROKEN)
         int_cls, int_field = first_field(schemas["scene"], is_int)
         enum_cls, enum_field = first_field(schemas["scene"], is_enum)
         ref_cls, ref_field = first_field(schemas["scene"], is_component_ref)
-        rows[-3:] = [
+        bind_cls, bind_field = first_field(schemas["scene"], is_bindings)
+        rows[-4:] = [
             ("an integer out of 32 bits", add_component(int_cls, int_field, 2**31)),
             ("a bad enumeration value", add_component(enum_cls, enum_field, "NoSuchValue")),
             ("a component reference naming an unknown class",
              add_component(ref_cls, ref_field, {"ref": "Cube", "component": "NoSuchClass"})),
+            ("a binding to a command its target's class does not have",
+             add_component(bind_cls, bind_field, [{"target": {"ref": "Cube", "component": "Camera"}, "command": "Fly"}])),
         ]
         project = Path(tmp) / "project"
         (project / "scenes").mkdir(parents=True)
@@ -168,7 +190,8 @@ def main():
 
     for f in failures:
         print(f)
-    print(f"{checked} files validated, {len(rows)} broken scenes tried, {len(failures)} failures")
+    print(f"{checked} files validated, {len(rows)} broken scenes and {len(BROKEN_SCENARIOS)} broken scenarios tried, "
+          f"{len(failures)} failures")
     return 1 if failures else 0
 
 

@@ -203,18 +203,18 @@ json writeArray(const FieldValue& v, Type type, Paths path) {
   return a;
 }
 
-using Fitting = const ClassesFitting&;
+using Context = const SchemaContext&;
 
 json schemaOfType(const char* type) { return json{{"type", type}}; }
 
-json intSchema(Type, Fitting) {
+json intSchema(Type, Context) {
   return {{"type", "integer"}, {"minimum", INT32_MIN}, {"maximum", INT32_MAX}};
 }
 
 json numberSchema() { return {{"type", "number"}, {"minimum", -FLT_MAX}, {"maximum", FLT_MAX}}; }
 
 template <int N>
-json vectorSchema(Type, Fitting) {
+json vectorSchema(Type, Context) {
   return {{"type", "array"}, {"items", numberSchema()}, {"minItems", N}, {"maxItems", N}};
 }
 
@@ -230,19 +230,13 @@ json referenceSchema(json component) {
   return {{"type", "object"}, {"properties", properties}, {"required", required}, {"additionalProperties", false}};
 }
 
-json componentSchema(Type type, Fitting fitting) {
-  return nullOr(referenceSchema({{"enum", fitting(type)}}));
+json componentSchema(Type type, Context context) {
+  return nullOr(referenceSchema({{"enum", context.classesFitting(type)}}));
 }
 
-// One binding; its target may name any registered class.
-json oneBindingSchema(Fitting fitting) {
-  return {{"type", "object"},
-          {"properties", {{"target", componentSchema(host::FieldType{}, fitting)}, {"command", schemaOfType("string")}}},
-          {"required", {"target", "command"}},
-          {"additionalProperties", false}};
+json bindingListSchema(Type type, Context context) {
+  return {{"type", "array"}, {"items", context.binding(type.bindingArgument)}};
 }
-
-json bindingListSchema(Fitting fitting) { return {{"type", "array"}, {"items", oneBindingSchema(fitting)}}; }
 
 json inputBindingSchema() {
   const json button = schemaOfType("string");
@@ -252,22 +246,22 @@ json inputBindingSchema() {
           {"additionalProperties", false}};
 }
 
-json arraySchema(Type type, Fitting fitting) {
+json arraySchema(Type type, Context context) {
   if (type.element == FieldKind::Array) return false;
-  return {{"type", "array"}, {"items", fieldKind(type.element).schema(type, fitting)}};
+  return {{"type", "array"}, {"items", fieldKind(type.element).schema(type, context)}};
 }
 
 constexpr FieldKindRow kRows[] = {
     {FieldKind::Bool, [](Type) -> std::string { return "bool"; }, [](Type) -> std::string { return "true or false"; },
      &ValueCheck::boolean, [](Type, const json& v, Resolvers) -> FieldValue { return v.is_boolean() && v.get<bool>(); },
-     writeAs<bool>, [](Type, Fitting) { return schemaOfType("boolean"); }, {"a bool", [](const json& v) { return v.is_boolean(); }}},
+     writeAs<bool>, [](Type, Context) { return schemaOfType("boolean"); }, {"a bool", [](const json& v) { return v.is_boolean(); }}},
     {FieldKind::Int, [](Type) -> std::string { return "int"; }, [](Type) -> std::string { return "an integer"; },
      &ValueCheck::integer, readInteger, writeAs<int32_t>, intSchema, {"a whole-number", fitsInt}},
     {FieldKind::Float, [](Type) -> std::string { return "float"; }, [](Type) -> std::string { return "a number"; },
-     &ValueCheck::number, readNumber, writeAs<float>, [](Type, Fitting) { return numberSchema(); }, {"a number", [](const json& v) { return v.is_number(); }}},
+     &ValueCheck::number, readNumber, writeAs<float>, [](Type, Context) { return numberSchema(); }, {"a number", [](const json& v) { return v.is_number(); }}},
     {FieldKind::String, [](Type) -> std::string { return "string"; }, [](Type) -> std::string { return "a string"; },
      &ValueCheck::text, [](Type, const json& v, Resolvers) -> FieldValue { return v.is_string() ? v.get<std::string>() : std::string(); },
-     writeAs<std::string>, [](Type, Fitting) { return schemaOfType("string"); }, {"a text", [](const json& v) { return v.is_string(); }}},
+     writeAs<std::string>, [](Type, Context) { return schemaOfType("string"); }, {"a text", [](const json& v) { return v.is_string(); }}},
     {FieldKind::Vec2, [](Type) -> std::string { return "vec2"; }, [](Type) -> std::string { return "an array of 2 numbers"; },
      &ValueCheck::vec2, readVector<2, host::Vec2>, writeVector<2, host::Vec2>, vectorSchema<2>, {}},
     {FieldKind::Vec3, [](Type) -> std::string { return "vec3"; }, [](Type) -> std::string { return "an array of 3 numbers"; },
@@ -275,34 +269,34 @@ constexpr FieldKindRow kRows[] = {
     {FieldKind::Vec4, [](Type) -> std::string { return "vec4"; }, [](Type) -> std::string { return "an array of 4 numbers"; },
      &ValueCheck::vec4, readVector<4, host::Vec4>, writeVector<4, host::Vec4>, vectorSchema<4>, {}},
     {FieldKind::Enum, enumName, [](Type t) { return "one of " + files::quotedList(t.enumNames); },
-     &ValueCheck::enumeration, readEnum, writeEnum, [](Type t, Fitting) { return json{{"enum", t.enumNames}}; }, {}},
+     &ValueCheck::enumeration, readEnum, writeEnum, [](Type t, Context) { return json{{"enum", t.enumNames}}; }, {}},
     {FieldKind::Object, [](Type) -> std::string { return "object reference"; },
      [](Type) -> std::string { return R"(an object reference {"ref": PATH} or null)"; },
-     &ValueCheck::object, readObject, writeObject, [](Type, Fitting) { return nullOr(referenceSchema(nullptr)); }, {}},
+     &ValueCheck::object, readObject, writeObject, [](Type, Context) { return nullOr(referenceSchema(nullptr)); }, {}},
     {FieldKind::Component, componentName,
      [](Type) -> std::string { return R"(a component reference {"ref": PATH, "component": CLASS} or null)"; },
      &ValueCheck::component, readComponent, writeComponent, componentSchema, {}},
     {FieldKind::Template, [](Type) -> std::string { return "template"; },
      [](Type) -> std::string { return "a template name (a string)"; }, &ValueCheck::templateName,
      [](Type, const json& v, Resolvers) -> FieldValue { return host::TemplateRef{v.is_string() ? v.get<std::string>() : std::string()}; },
-     [](const FieldValue& v, Type, Paths) -> json { return std::get<host::TemplateRef>(v.value).name; }, [](Type, Fitting) { return schemaOfType("string"); }, {}},
+     [](const FieldValue& v, Type, Paths) -> json { return std::get<host::TemplateRef>(v.value).name; }, [](Type, Context) { return schemaOfType("string"); }, {}},
     {FieldKind::Asset, [](Type t) { return std::string("asset (") + t.assetMember + ")"; },
      [](Type t) { return fmt::format("the name of one of the project's assets.{} (a string)", t.assetMember); },
-     &ValueCheck::asset, readAsset, writeAsset, [](Type, Fitting) { return schemaOfType("string"); }, {}},
+     &ValueCheck::asset, readAsset, writeAsset, [](Type, Context) { return schemaOfType("string"); }, {}},
     {FieldKind::Binding, [](Type) -> std::string { return "command binding"; },
      [](Type) -> std::string {
        return R"(a binding {"target": {"ref": PATH, "component": CLASS}, "command": NAME}, an array of them, or null)";
      },
-     &ValueCheck::binding, readBindings, writeBinding, [](Type, Fitting f) { return json{{"anyOf", {schemaOfType("null"), oneBindingSchema(f), bindingListSchema(f)}}}; }, {}},
+     &ValueCheck::binding, readBindings, writeBinding, [](Type t, Context c) { return json{{"anyOf", {schemaOfType("null"), c.binding(t.bindingArgument), bindingListSchema(t, c)}}}; }, {}},
     {FieldKind::Array, arrayName, arrayExpected, &ValueCheck::array, readArray, writeArray, arraySchema, {}},
     {FieldKind::InputBinding, [](Type) -> std::string { return "input binding"; },
      [](Type) -> std::string { return R"({"keyboard": KEY, "joystick": BUTTON, "mobile": BUTTON})"; },
-     &ValueCheck::inputBinding, readInputBinding, writeInputBinding, [](Type, Fitting) { return inputBindingSchema(); }, {}},
+     &ValueCheck::inputBinding, readInputBinding, writeInputBinding, [](Type, Context) { return inputBindingSchema(); }, {}},
     {FieldKind::Event, [](Type t) -> std::string { return t.bindingArgument ? "event (float)" : "event"; },
      [](Type) -> std::string {
        return R"(an array of bindings {"target": {"ref": PATH, "component": CLASS}, "command": NAME}, or null)";
      },
-     &ValueCheck::event, readBindings, writeEvent, [](Type, Fitting f) { return nullOr(bindingListSchema(f)); }, {}},
+     &ValueCheck::event, readBindings, writeEvent, [](Type t, Context c) { return nullOr(bindingListSchema(t, c)); }, {}},
 };
 
 constexpr bool inKindOrder() {

@@ -3,6 +3,7 @@
 // JSON it takes in words, its check, its read (JSON -> value) and its write
 // (value -> JSON). A kind without a row does not compile.
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,9 +37,13 @@ struct ArgumentForm {
   bool (*fits)(const nlohmann::json&) = nullptr;
 };
 
-// What a field's JSON Schema needs beyond its type: the registered classes
-// a component reference of the type may name.
-using ClassesFitting = std::function<std::vector<std::string>(const host::FieldType&)>;
+// What a field's JSON Schema needs beyond its type, from the registry.
+struct SchemaContext {
+  // The classes a component reference of the type may name.
+  std::function<std::vector<std::string>(const host::FieldType&)> classesFitting;
+  // One binding to a command that takes `argument` (none: no argument).
+  std::function<nlohmann::json(std::optional<host::FieldKind> argument)> binding;
+};
 
 // Each function takes the field's whole type and works on the row's kind:
 // an array's element row is called with the array's type.
@@ -52,7 +57,7 @@ struct FieldKindRow {
   host::FieldValue (*read)(const host::FieldType&, const nlohmann::json&, const FieldResolvers&);
   nlohmann::json (*write)(const host::FieldValue&, const host::FieldType&, const ObjectPathWriter&);
   // The JSON Schema of a value, no weaker than `check` on types and names.
-  nlohmann::json (*schema)(const host::FieldType&, const ClassesFitting&);
+  nlohmann::json (*schema)(const host::FieldType&, const SchemaContext&);
   ArgumentForm argument;
 };
 

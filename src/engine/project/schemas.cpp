@@ -1,5 +1,9 @@
 #include "engine/project/schemas.h"
 
+#include <cmath>
+#include <optional>
+#include <set>
+
 #include <fmt/format.h>
 
 #include "engine/project/field_kinds.h"
@@ -28,44 +32,71 @@ json closedObject(json properties, json required = json::array()) {
 
 // Numbers written as floats, shortest: 0.1f as 0.1, not 0.10000000149011612.
 void shortenFloats(json& v) {
-  if (v.is_number_float()) v = json::parse(fmt::format("{}", static_cast<float>(v.get<double>())));
+  if (v.is_number_float() && std::isfinite(v.get<double>()))
+    v = json::parse(fmt::format("{}", static_cast<float>(v.get<double>())));
   else if (v.is_array() || v.is_object())
     for (auto& e : v) shortenFloats(e);
 }
 
-ClassesFitting fittingIn(const host::ScriptRegistry& registry) {
-  return [&registry](const host::FieldType& type) {
-    std::vector<std::string> names;
-    for (const auto& [name, cls] : registry.classes()) {
-      if (type.accepts && !cls.create) continue;
-      // A throwaway instance answers for the class, as the loader's check does.
-      if (type.accepts && !type.accepts(*cls.create())) continue;
-      names.push_back(name);
-    }
-    return names;
-  };
+using BindingArgument = std::optional<host::FieldKind>;
+
+std::string bindingDefName(BindingArgument argument) {
+  return "binding." + (argument ? fieldKind(*argument).name(host::FieldType{}) : std::string("none"));
 }
 
-json fieldEntry(const host::ClassDescription& cls, const host::FieldDescription& field, const host::Component* fresh,
-                const ClassesFitting& fitting) {
-  json schema = fieldKind(field.type.kind).schema(field.type, fitting);
-  if (schema.is_boolean()) schema = {{"not", {}}};
+// What the field kinds' schemas look up; the bindings they refer to are noted
+// in `bindings`, to be defined once each.
+SchemaContext contextFor(const host::ScriptRegistry& registry, std::set<BindingArgument>& bindings) {
+  return {[&registry](const host::FieldType& type) {
+            std::vector<std::string> names;
+            // A throwaway instance answers for the class, as in the loader's check.
+            for (const auto& [name, cls] : registry.classes())
+              if (!type.accepts || !cls.create || type.accepts(*cls.create())) names.push_back(name);
+            return names;
+          },
+          [&bindings](BindingArgument argument) {
+            bindings.insert(argument);
+            return defRef(bindingDefName(argument));
+          }};
+}
+
+// A binding whose target names a class and whose command is one of that
+// class's commands taking `argument`.
+json bindingDef(BindingArgument argument, const host::ScriptRegistry& registry, const SchemaContext& context) {
+  json cases = json::array();
+  for (const auto& [name, cls] : registry.classes()) {
+    json commands = json::array();
+    for (const auto& command : cls.commands)
+      if (command.argument == argument) commands.push_back(command.name);
+    const json target = {{"type", "object"}, {"properties", {{"component", {{"const", name}}}}}, {"required", {"component"}}};
+    cases.push_back({{"if", {{"properties", {{"target", target}}}}}, {"then", {{"properties", {{"command", {{"enum", commands}}}}}}}});
+  }
+  json def = closedObject({{"target", fieldKind(host::FieldKind::Component).schema(host::FieldType{}, context)},
+                           {"command", ofType("string")}},
+                          {"target", "command"});
+  def["allOf"] = std::move(cases);
+  return def;
+}
+
+// The field's schema, described, with the value a new component holds as its default.
+json fieldEntry(const host::FieldDescription& field, const host::Component* fresh, const SchemaContext& context) {
+  json schema = fieldKind(field.type.kind).schema(field.type, context);
+  if (schema.is_boolean()) schema = {{"not", json::object()}};  // takes nothing, and can be described
   schema["description"] = fmt::format("{} ({})", describeFieldType(field.type), files::expectedForm(field.type, field.type.kind));
   if (fresh) {
     json value = writeField(field.get(*fresh), field.type, [](const host::SceneObject*) { return json(nullptr); });
     shortenFloats(value);
     if (!value.is_null()) schema["default"] = std::move(value);
   }
-  (void)cls;
   return schema;
 }
 
 // A component of `cls`: its fields inline beside `type`, or all inside `fields`.
-json classSchema(const host::ClassDescription& cls, const ClassesFitting& fitting) {
+json classSchema(const host::ClassDescription& cls, const SchemaContext& context) {
   const auto fresh = cls.create ? cls.create() : nullptr;
   json fields = json::object();
   for (const auto& field : cls.fields)
-    if (!field.state) fields[field.name] = fieldEntry(cls, field, fresh.get(), fitting);
+    if (!field.state) fields[field.name] = fieldEntry(field, fresh.get(), context);
   json inlined = fields;
   inlined["type"] = {{"const", cls.name}};
   json inlineForm = closedObject(inlined);
@@ -76,8 +107,9 @@ json classSchema(const host::ClassDescription& cls, const ClassesFitting& fittin
 }
 
 json objectDefs(const host::ScriptRegistry& registry) {
-  const ClassesFitting fitting = fittingIn(registry);
-  const json vec3 = fieldKind(host::FieldKind::Vec3).schema(host::FieldType{}, fitting);
+  std::set<BindingArgument> bindings;
+  const SchemaContext context = contextFor(registry, bindings);
+  const json vec3 = fieldKind(host::FieldKind::Vec3).schema(host::FieldType{}, context);
   json defs;
   defs["object"] = closedObject({{"name", ofType("string")},
                                  {"tag", ofType("string")},
@@ -92,13 +124,14 @@ json objectDefs(const host::ScriptRegistry& registry) {
   json names = json::array(), cases = json::array();
   for (const auto& [name, cls] : registry.classes()) {
     names.push_back(name);
-    defs["class." + name] = classSchema(cls, fitting);
+    defs["class." + name] = classSchema(cls, context);
     cases.push_back({{"if", {{"properties", {{"type", {{"const", name}}}}}}}, {"then", defRef("class." + name)}});
   }
   defs["component"] = {{"type", "object"},
                        {"properties", {{"type", {{"enum", names}, {"description", "the class name"}}}}},
                        {"required", {"type"}},
                        {"allOf", cases}};
+  for (const BindingArgument& argument : bindings) defs[bindingDefName(argument)] = bindingDef(argument, registry, context);
   return defs;
 }
 
@@ -141,10 +174,6 @@ json projectSchema() {
 }
 
 }  // namespace
-
-json fieldSchema(const host::FieldType& type, const host::ScriptRegistry& registry) {
-  return fieldKind(type.kind).schema(type, fittingIn(registry));
-}
 
 FileSchemas fileSchemas(const host::ScriptRegistry& registry) {
   const json defs = objectDefs(registry);

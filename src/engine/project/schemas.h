@@ -16,7 +16,4 @@ struct FileSchemas {
 
 FileSchemas fileSchemas(const host::ScriptRegistry& registry);
 
-// The schema of one field's value, as scene data writes it.
-nlohmann::json fieldSchema(const host::FieldType& type, const host::ScriptRegistry& registry);
-
 }  // namespace engine

@@ -72,14 +72,6 @@ const char* kRef = R"({"type": "object", "properties": {"ref": {"type": "string"
 const char* kAnyClass =
     R"({"type": "object", "properties": {"ref": {"type": "string"}, "component": {"enum": ["Every", "Other", "Target"]}},
         "required": ["ref", "component"], "additionalProperties": false})";
-const char* kBinding = R"({"type": "object", "properties": {"target": {"anyOf": [{"type": "null"}, %ANY%]},
-        "command": {"type": "string"}}, "required": ["target", "command"], "additionalProperties": false})";
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
-  return text;
-}
-
 struct Case {
   const char* field;
   FieldKind kind;
@@ -88,7 +80,6 @@ struct Case {
 };
 
 std::vector<Case> cases() {
-  const std::string binding = replaced(kBinding, "%ANY%", kAnyClass);
   const auto vector = [&](int n) {
     return fmt::format(R"({{"type": "array", "items": {}, "minItems": {}, "maxItems": {}}})", kNumber, n, n);
   };
@@ -109,7 +100,9 @@ std::vector<Case> cases() {
       {"crate", FieldKind::Template, R"({"type": "string"})", R"("Crate")"},
       {"clip", FieldKind::Asset, R"({"type": "string"})", nullptr},
       {"onClick", FieldKind::Binding,
-       fmt::format(R"({{"anyOf": [{{"type": "null"}}, {}, {{"type": "array", "items": {}}}]}})", binding, binding), nullptr},
+       R"({"anyOf": [{"type": "null"}, {"$ref": "#/$defs/binding.none"},
+                     {"type": "array", "items": {"$ref": "#/$defs/binding.none"}}]})",
+       nullptr},
       {"weights", FieldKind::Array, fmt::format(R"({{"type": "array", "items": {}}})", kNumber), "[1.5]"},
       {"jump", FieldKind::InputBinding,
        R"({"type": "object", "properties": {"keyboard": {"type": "string", "pattern": "^[A-Za-z0-9]$"},
@@ -117,7 +110,7 @@ std::vector<Case> cases() {
           "additionalProperties": false})",
        R"({"keyboard": "Z", "joystick": "A", "mobile": "Jump"})"},
       {"onSlide", FieldKind::Event,
-       fmt::format(R"({{"anyOf": [{{"type": "null"}}, {{"type": "array", "items": {}}}]}})", binding), "[]"},
+       R"({"anyOf": [{"type": "null"}, {"type": "array", "items": {"$ref": "#/$defs/binding.float"}}]})", "[]"},
   };
 }
 
@@ -178,11 +171,31 @@ TEST_F(Schemas, EachFileStandsAloneOnTheSameDefinitions) {
   EXPECT_EQ(schemas.project["required"], json::array({"name", "scenes"}));
 }
 
+// A binding names a command of its target's class that takes what the control passes.
+TEST_F(Schemas, BindingsNameCommandsOfTheTargetsClassWithTheirArgument) {
+  const json& defs = schemas.scene["$defs"];
+  ASSERT_TRUE(defs.contains("binding.none"));
+  ASSERT_TRUE(defs.contains("binding.float"));
+  const json& none = defs["binding.none"];
+  EXPECT_EQ(none["required"], json::array({"target", "command"}));
+  EXPECT_EQ(none["additionalProperties"], false);
+  EXPECT_EQ(none["properties"]["target"], json::parse(std::string(R"({"anyOf": [{"type": "null"}, )") + kAnyClass + "]}"));
+  const auto commandsOf = [](const json& def, const char* cls) {
+    for (const auto& c : def["allOf"])
+      if (c["if"]["properties"]["target"]["properties"]["component"]["const"] == cls)
+        return c["then"]["properties"]["command"]["enum"];
+    return json();
+  };
+  EXPECT_EQ(commandsOf(none, "Every"), json::array({"Open"}));
+  EXPECT_EQ(commandsOf(none, "Other"), json::array());
+  EXPECT_EQ(commandsOf(defs["binding.float"], "Every"), json::array());  // Open takes no argument
+}
+
 TEST(FieldSchema, AnArrayOfArraysTakesNothing) {
   host::FieldType nested;
   nested.kind = FieldKind::Array;
   nested.element = FieldKind::Array;
-  EXPECT_EQ(engine::fieldSchema(nested, host::ScriptRegistry{}), json(false));
+  EXPECT_EQ(engine::fieldKind(FieldKind::Array).schema(nested, {}), json(false));
 }
 
 }  // namespace
