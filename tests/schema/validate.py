@@ -48,6 +48,8 @@ BROKEN = [
     ("a vector holding text", set_in(lambda s: component(s, 1), "size", [1, "1", 1])),
     ("an object's position of 4 numbers", set_in(lambda s: s["objects"][0], "position", [0, 0, 0, 0])),
     ("an unknown object member", set_in(lambda s: s["objects"][0], "colour", "red")),
+    ("a box of negative size", set_in(lambda s: component(s, 1), "size", [1, -1, 1])),
+    ("a body without mass", lambda s: s["objects"][0]["components"].append({"type": "RigidBody", "mass": 0})),
     ("a layer out of range", set_in(lambda s: s["objects"][0], "layer", 32)),
     ("an unknown scene member", set_in(lambda s: s, "object", [])),
     ("a scene without a name", lambda s: s.pop("name")),

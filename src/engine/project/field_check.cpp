@@ -258,11 +258,6 @@ std::string ValueCheck::acceptedClasses(const host::FieldType& type) {
 
 namespace {
 
-// Bounds of the engine's own fields: what no body, shape, effect or timer can be.
-struct FieldBound {
-  std::string_view cls, field;
-  bool aboveZero;  // else: at least zero
-};
 constexpr FieldBound kBounds[] = {
     {"RigidBody", "mass", true},          {"BoxCollider", "size", false},       {"SphereCollider", "radius", false},
     {"CapsuleCollider", "radius", false}, {"CapsuleCollider", "height", false},
@@ -272,21 +267,26 @@ constexpr FieldBound kBounds[] = {
 // Reports a value of a well-formed field that is out of its bounds.
 void checkBounds(const host::ClassDescription& cls, const host::FieldDescription& field, const Json& v,
                  const std::string& where, const Reporter& report) {
-  for (const FieldBound& b : kBounds) {
-    if (b.cls != cls.name || b.field != field.name) continue;
-    const auto numbers = v.is_array() ? v : Json::array({v});
-    for (const auto& n : numbers) {
-      const double x = n.is_number() ? n.get<double>() : 0;
-      if (b.aboveZero ? x > 0 : x >= 0) continue;
-      report.add(where, fmt::format("field `{}` of {} expects {}, found {}", field.name, cls.name,
-                                    b.aboveZero ? "a number above 0" : (v.is_array() ? "no negative number" : "a number of at least 0"),
-                                    describeJson(v)));
-      return;
-    }
+  const FieldBound* b = fieldBound(cls.name, field.name);
+  if (!b) return;
+  const auto numbers = v.is_array() ? v : Json::array({v});
+  for (const auto& n : numbers) {
+    const double x = n.is_number() ? n.get<double>() : 0;
+    if (b->aboveZero ? x > 0 : x >= 0) continue;
+    report.add(where, fmt::format("field `{}` of {} expects {}, found {}", field.name, cls.name,
+                                  b->aboveZero ? "a number above 0" : (v.is_array() ? "no negative number" : "a number of at least 0"),
+                                  describeJson(v)));
+    return;
   }
 }
 
 }  // namespace
+
+const FieldBound* fieldBound(std::string_view cls, std::string_view field) {
+  for (const FieldBound& b : kBounds)
+    if (b.cls == cls && b.field == field) return &b;
+  return nullptr;
+}
 
 void checkField(const host::ClassDescription& cls, const host::FieldDescription& field, const Json& value,
                 const std::string& where, CheckContext& context, const Reporter& report) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/project/field_check.h"
 #include "engine/project/field_kinds.h"
 #include "engine/project/scene_desc.h"
 
@@ -79,8 +80,17 @@ json bindingDef(BindingArgument argument, const host::ScriptRegistry& registry, 
 }
 
 // The field's schema, described, with the value a new component holds as its default.
-json fieldEntry(const host::FieldDescription& field, const host::Component* fresh, const SchemaContext& context) {
+// Narrows a number, or each number of a vector, to the field's bound.
+void bound(json& schema, const files::FieldBound& b) {
+  json& number = schema.contains("items") ? schema["items"] : schema;
+  number.erase("minimum");
+  number[b.aboveZero ? "exclusiveMinimum" : "minimum"] = 0;
+}
+
+json fieldEntry(const host::ClassDescription& cls, const host::FieldDescription& field, const host::Component* fresh,
+                const SchemaContext& context) {
   json schema = fieldKind(field.type.kind).schema(field.type, context);
+  if (const files::FieldBound* b = files::fieldBound(cls.name, field.name)) bound(schema, *b);
   if (schema.is_boolean()) schema = {{"not", json::object()}};  // takes nothing, and can be described
   schema["description"] = fmt::format("{} ({})", describeFieldType(field.type), files::expectedForm(field.type, field.type.kind));
   if (fresh) {
@@ -96,7 +106,7 @@ json classSchema(const host::ClassDescription& cls, const SchemaContext& context
   const auto fresh = cls.create ? cls.create() : nullptr;
   json fields = json::object();
   for (const auto& field : cls.fields)
-    if (!field.state) fields[field.name] = fieldEntry(field, fresh.get(), context);
+    if (!field.state) fields[field.name] = fieldEntry(cls, field, fresh.get(), context);
   json inlined = fields;
   inlined["type"] = {{"const", cls.name}};
   json inlineForm = closedObject(inlined);
