@@ -18,7 +18,8 @@ class FileWatcher {
 };
 
 // Watches the directories of the files, so that a file replaced by a rename
-// is still seen; null when inotify is missing.
+// is still seen, and polls a file whose directory it cannot watch; null when
+// inotify is missing.
 std::unique_ptr<FileWatcher> inotifyWatcher();
 // Compares each file's size, modification time and inode with the previous call's.
 std::unique_ptr<FileWatcher> pollingWatcher();

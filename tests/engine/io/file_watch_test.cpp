@@ -65,6 +65,15 @@ TEST_P(FileWatchTest, WatchingOtherFilesForgetsTheFirst) {
   EXPECT_TRUE(watcher->changed());
 }
 
+TEST_P(FileWatchTest, SeesAFileWhoseDirectoryComesLater) {
+  const fs::path file = dir.path() / "later" / "scene.json";
+  auto watcher = make();
+  watcher->watch({file});
+  fs::create_directory(dir.path() / "later");
+  write(file, "{}");
+  EXPECT_TRUE(watcher->changed());
+}
+
 INSTANTIATE_TEST_SUITE_P(Watchers, FileWatchTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Inotify" : "Polling"; });
 
