@@ -47,20 +47,23 @@ LiveReload::Outcome LiveReload::poll(Clock::time_point now) {
   if (watcher_.changed()) due_ = now + kQuiet;
   if (!due_ || now < *due_) return Outcome::Nothing;
   due_.reset();
-  const Outcome outcome = reload();
-  if (outcome == Outcome::Nothing) due_ = now + kQuiet;  // changed while read: read again once quiet
+  const World& world = session_.world();
+  std::vector<std::filesystem::path> files = {world.project().file};
+  files.insert(files.end(), world.project().scenes.begin(), world.project().scenes.end());
+  const auto read = statusOf(files);
+  const Outcome outcome = reload([&] { return statusOf(files) == read; });
+  // Changed while read, or before the watch began again: read again once quiet.
+  if (statusOf(files) != read) due_ = now + kQuiet;
   return outcome;
 }
 
-LiveReload::Outcome LiveReload::reload() {
+LiveReload::Outcome LiveReload::reload(const std::function<bool()>& unchanged) {
   World& world = session_.world();
-  std::vector<std::filesystem::path> files = {world.project().file};
-  files.insert(files.end(), world.project().scenes.begin(), world.project().scenes.end());
-  const auto before = statusOf(files);
   auto loaded = loadProjectAndScenes(world.project().file, world.registry());
-  if (statusOf(files) != before) return Outcome::Nothing;
+  if (!unchanged()) return Outcome::Nothing;  // what was read may mix two versions
   if (!loaded.ok()) {
     problems_ = std::move(loaded.problems);
+    watchFiles(watchedScene_);  // a directory that came back is watched again
     return Outcome::Refused;
   }
   const std::string running = world.scene().activeSceneName();

@@ -5,6 +5,7 @@
 // anything changes: a file that does not load leaves the running scene as it
 // is, with its problems kept until a later change loads.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,7 +33,8 @@ class LiveReload {
 
  private:
   void watchFiles(int32_t scene);
-  Outcome reload();
+  // `unchanged`: whether the files are as they were when reading began.
+  Outcome reload(const std::function<bool()>& unchanged);
 
   Session& session_;
   FileWatcher& watcher_;

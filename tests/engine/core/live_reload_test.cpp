@@ -1,6 +1,7 @@
 // Live reload driven by a stand-in watcher, without a window: what reloads,
 // what stays, and files that do not load (broken, truncated, missing).
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,14 @@ using engine::LiveReload;
 using Outcome = LiveReload::Outcome;
 
 struct FakeWatcher final : engine::FileWatcher {
-  void watch(const std::vector<std::filesystem::path>& files) override { watched = files; }
+  void watch(const std::vector<std::filesystem::path>& files) override {
+    watched = files;
+    if (onWatch) std::exchange(onWatch, nullptr)();
+  }
   bool changed() override { return std::exchange(pending, false); }
   std::vector<std::filesystem::path> watched;
   bool pending = false;
+  std::function<void()> onWatch;  // once, as the next watch begins
 };
 
 void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
@@ -127,6 +132,20 @@ TEST_F(LiveReloadTest, AFileThatDoesNotLoadLeavesTheSceneUntilItIsFixed) {
     EXPECT_TRUE(reload->problems().empty());
     frame();
   }
+}
+
+// A write the watch could not see, between the read and the watch beginning
+// again, is read once the files are quiet.
+TEST_F(LiveReloadTest, AWriteJustAfterTheReadIsNotLost) {
+  write(dir.path() / "a.json", scene("A", "Second"));
+  watcher.onWatch = [&] { write(dir.path() / "a.json", scene("A", "Third, longer")); };
+  EXPECT_EQ(change(), Outcome::Reloaded);
+  frame();
+  EXPECT_TRUE(has("Second"));
+  now += LiveReload::kQuiet;
+  EXPECT_EQ(reload->poll(now), Outcome::Reloaded);
+  frame();
+  EXPECT_TRUE(has("Third, longer"));
 }
 
 TEST_F(LiveReloadTest, TheWatchFollowsTheSceneTheGameLoads) {
