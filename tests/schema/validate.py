@@ -2,8 +2,8 @@
 """Checks the schemas `eightworlds schema` writes against the loader.
 
 Every project, scene and scenario file of game/ and tests/scenarios/ must
-validate; every broken scene of the table below must be refused both by its
-schema and by `eightworlds check`.
+validate; every broken scene and scenario of the tables below must be refused
+both by its schema and by `eightworlds check` or `eightworlds test`.
   validate.py EIGHTWORLDS SCENARIO_HOST SOURCE_DIR
 The files of tests/scenarios/ are checked against the schemas of the
 scenario host, whose registry also holds the test scripts.
@@ -57,10 +57,6 @@ BROKEN = [
     ("a `$schema` that is not a string", set_in(lambda s: s, "$schema", 1)),
     ("a component without a type", lambda s: component(s, 0).pop("type")),
     ("fields inline and nested at once", set_in(lambda s: component(s, 0), "fields", {"fieldOfView": 50})),
-    ("an integer out of 32 bits", None),
-    ("a bad enumeration value", None),
-    ("a component reference naming an unknown class", None),
-    ("a binding to a command its target's class does not have", None),
 ]
 
 
@@ -108,6 +104,22 @@ def is_component_ref(f):
     return any(a.get("properties", {}).get("component") for a in f.get("anyOf", []))
 
 
+def registry_rows(scene_schema):
+    """Broken scenes made with the first registered field of a kind."""
+    int_cls, int_field = first_field(scene_schema, is_int)
+    enum_cls, enum_field = first_field(scene_schema, is_enum)
+    ref_cls, ref_field = first_field(scene_schema, is_component_ref)
+    bind_cls, bind_field = first_field(scene_schema, is_bindings)
+    return [
+        ("an integer out of 32 bits", add_component(int_cls, int_field, 2**31)),
+        ("a bad enumeration value", add_component(enum_cls, enum_field, "NoSuchValue")),
+        ("a component reference naming an unknown class",
+         add_component(ref_cls, ref_field, {"ref": "Cube", "component": "NoSuchClass"})),
+        ("a binding to a command its target's class does not have",
+         add_component(bind_cls, bind_field, [{"target": {"ref": "Cube", "component": "Camera"}, "command": "Fly"}])),
+    ]
+
+
 def schema_for(path):
     if path.name == "project.json":
         return "project"
@@ -149,23 +161,15 @@ def main():
                 failures.append(f"{path}: {errors[0].json_path}: {errors[0].message[:300]}")
             checked += 1
 
+        scenario_file = Path(tmp) / "broken.json"
         for what, scenario in BROKEN_SCENARIOS:
             if validators["scenario"].is_valid(scenario):
                 failures.append(f"{what}: the scenario schema accepts it")
+            scenario_file.write_text(json.dumps(scenario))
+            if subprocess.run([eightworlds, "test", str(scenario_file)], capture_output=True).returncode == 0:
+                failures.append(f"{what}: `eightworlds test` accepts it")
 
-        rows = list(BROKEN)
-        int_cls, int_field = first_field(schemas["scene"], is_int)
-        enum_cls, enum_field = first_field(schemas["scene"], is_enum)
-        ref_cls, ref_field = first_field(schemas["scene"], is_component_ref)
-        bind_cls, bind_field = first_field(schemas["scene"], is_bindings)
-        rows[-4:] = [
-            ("an integer out of 32 bits", add_component(int_cls, int_field, 2**31)),
-            ("a bad enumeration value", add_component(enum_cls, enum_field, "NoSuchValue")),
-            ("a component reference naming an unknown class",
-             add_component(ref_cls, ref_field, {"ref": "Cube", "component": "NoSuchClass"})),
-            ("a binding to a command its target's class does not have",
-             add_component(bind_cls, bind_field, [{"target": {"ref": "Cube", "component": "Camera"}, "command": "Fly"}])),
-        ]
+        rows = BROKEN + registry_rows(schemas["scene"])
         project = Path(tmp) / "project"
         (project / "scenes").mkdir(parents=True)
         (project / "project.json").write_text(json.dumps({"name": "Broken scenes", "scenes": ["scenes/s.json"]}))

@@ -79,7 +79,6 @@ json bindingDef(BindingArgument argument, const host::ScriptRegistry& registry, 
   return def;
 }
 
-// The field's schema, described, with the value a new component holds as its default.
 // Narrows a number, or each number of a vector, to the field's bound.
 void bound(json& schema, const files::FieldBound& b) {
   json& number = schema.contains("items") ? schema["items"] : schema;
@@ -87,6 +86,7 @@ void bound(json& schema, const files::FieldBound& b) {
   number[b.aboveZero ? "exclusiveMinimum" : "minimum"] = 0;
 }
 
+// The field's schema, described, with the value a new component holds as its default.
 json fieldEntry(const host::ClassDescription& cls, const host::FieldDescription& field, const host::Component* fresh,
                 const SchemaContext& context) {
   json schema = fieldKind(field.type.kind).schema(field.type, context);
@@ -174,7 +174,7 @@ json projectSchema() {
                        {"scenes", {{"type", "array"}, {"items", nonEmptyText()}, {"minItems", 1}}},
                        {"qualityLevels", {{"type", "array"}, {"items", nonEmptyText()}, {"minItems", 1}}},
                        {"fixedTimestep", {{"type", "number"}, {"exclusiveMinimum", 0}}},
-                       {"gravity", {{"type", "array"}, {"items", number}, {"minItems", 3}, {"maxItems", 3}}},
+                       {"gravity", fieldKind(host::FieldKind::Vec3).schema(host::FieldType{}, {})},
                        {"dataDir", ofType("string")},
                        {"assets", assets},
                        {"screen", pairOf(side)},
