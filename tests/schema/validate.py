@@ -15,7 +15,11 @@ import sys
 import tempfile
 from pathlib import Path
 
-import jsonschema
+try:
+    import jsonschema
+except ImportError:
+    print("SKIP: python3-jsonschema is missing (scripts/install-deps installs it)")
+    sys.exit(77)
 
 # Scenarios that are meant to be refused when read.
 UNREADABLE = {"must-fail/malformed.json"}
