@@ -2,7 +2,7 @@
 # `make test` builds with sanitizers and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps demo test release asan bench screenshots package clean
+.PHONY: deps demo test release asan bench screenshots package schemas clean
 
 deps:
 	@scripts/install-deps
@@ -39,6 +39,10 @@ bench: release
 # written to build/release/eightworlds_VERSION_amd64.deb.
 package: release
 	cd build/release && cpack -G DEB
+
+# JSON Schemas for editors, where the files of game/ name them.
+schemas: release
+	build/release/app/eightworlds schema --out game/schemas
 
 # The README's pictures, drawn offscreen by the play command on fresh data.
 screenshots: release

@@ -17,7 +17,7 @@ int runCli(int argc, char** argv, const host::ScriptRegistry& registry) {
   CLI::App cli{"Eight Worlds: run, check and test game projects headless"};
   cli.require_subcommand(1);
   for (const auto add : {addRunCommand, addPlayCommand, addCheckCommand, addClassesCommand, addTestCommand, addPrefsCommand,
-                         addSaveCommand})
+                         addSaveCommand, addSchemaCommand})
     add(cli, context);
   try {
     cli.parse(argc, argv);

@@ -32,6 +32,7 @@ void addClassesCommand(CLI::App& cli, Context& context);
 void addTestCommand(CLI::App& cli, Context& context);
 void addPrefsCommand(CLI::App& cli, Context& context);
 void addSaveCommand(CLI::App& cli, Context& context);
+void addSchemaCommand(CLI::App& cli, Context& context);
 
 struct RunArgs {
   std::optional<std::filesystem::path> project;
@@ -53,6 +54,7 @@ struct PlayArgs {
   std::optional<std::filesystem::path> screenshot;  // draw offscreen into this PNG file instead of a window
   int64_t frames = 1;                               // with a screenshot: the frames run before it
   bool colliders = false;                           // outline every collider
+  bool watch = false;                               // reload the scene when its files change
   std::optional<std::filesystem::path> font;        // default DejaVu Sans
   std::optional<std::filesystem::path> record;      // write the session as a scenario that replays it
 };
@@ -81,6 +83,8 @@ int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, cons
 // "WIDTHxHEIGHT", each within the bounds of a project's screen; empty when it is not that.
 std::optional<std::pair<int32_t, int32_t>> parseSize(const std::string& text);
 int checkCommand(const std::filesystem::path& project, const host::ScriptRegistry& registry);
+// Writes the four schema files into `out`, creating it; 1 with one line on standard error per file not written.
+int schemaCommand(const std::filesystem::path& out, const host::ScriptRegistry& registry);
 int classesCommand(const host::ScriptRegistry& registry, bool json, std::ostream& out);
 int testCommand(const std::vector<std::filesystem::path>& paths, const host::ScriptRegistry& registry);
 

@@ -13,11 +13,13 @@
 #include "app/commands/output.h"
 #include "engine/draw/painter.h"
 #include "engine/draw/png_file.h"
+#include "engine/draw/problem_overlay.h"
 #include "engine/draw/scene_drawing.h"
 #include "engine/project/scene_desc.h"
 #include "engine/io/save_file_io.h"
 #include "scenario/recorder.h"
 #include "scenario/scenario.h"
+#include "engine/core/live_reload.h"
 #include "engine/core/session.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_window.h"
@@ -104,6 +106,29 @@ int recordScenario(const PlayArgs& args, const engine::FileWriter& write) {
   return 0;
 }
 
+// `--watch`: the running scene loads again when its file or the project's
+// changes; problems go to standard error once and stay on screen until fixed.
+struct WatchedFiles {
+  WatchedFiles(bool on, engine::Session& session) {
+    if (!on) return;
+    watcher = engine::systemWatcher();
+    reload.emplace(session, *watcher);
+  }
+  void poll() {
+    if (!reload) return;
+    const auto outcome = reload->poll(engine::LiveReload::Clock::now());
+    if (outcome == engine::LiveReload::Outcome::Nothing) return;
+    problems.clear();
+    for (const auto& p : reload->problems()) problems.push_back(p.formatted());
+    for (const auto& line : problems) std::cerr << "error: " << line << '\n';
+    if (outcome == engine::LiveReload::Outcome::Reloaded) printNote("files changed: the scene loads again");
+    else std::cerr << "error: the running scene stays as it was until the files load\n";
+  }
+  std::unique_ptr<engine::FileWatcher> watcher;
+  std::optional<engine::LiveReload> reload;
+  std::vector<std::string> problems;
+};
+
 // The picture's size: `--size` when given, else the project's screen.
 host::Vec2 pictureSize(const PlayArgs& args, const engine::World& world) {
   return args.size ? host::Vec2(args.size->first, args.size->second) : world.project().screenSize;
@@ -132,8 +157,10 @@ struct Drawing {
   engine::PixelBuffer world{1, 1};  // where the world is drawn at quality levels of another resolution
 };
 
-const engine::PixelBuffer& draw(engine::Session& session, const PlayArgs& args, Drawing& with) {
-  const auto list = engine::drawScene(session.world(), {with.size, args.colliders, &session.ads(), &with.images});
+const engine::PixelBuffer& draw(engine::Session& session, const PlayArgs& args, Drawing& with,
+                                const std::vector<std::string>& problems = {}) {
+  auto list = engine::drawScene(session.world(), {with.size, args.colliders, &session.ads(), &with.images});
+  engine::addProblemOverlay(list, problems);
   engine::paint(list, with.picture, with.font.get(), &with.world);
   return with.picture;
 }
@@ -209,6 +236,7 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry, const eng
     session->world().shutdown();
     return 1;
   }
+  WatchedFiles watched(args.watch, *session);
   engine::World& world = session->world();
   engine::SimulatedAdNetwork& ads = session->ads();
   ads.setPersonClosesFullScreen(true);
@@ -247,6 +275,7 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry, const eng
         else world.pointer().up(at);
       }
     };
+    watched.poll();
     world.frame(dt, events.input, deliver);
     if (recording) recording->recorder.frame(dt, events.input, pointerEvents(events), world);
     ++frames;
@@ -254,7 +283,7 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry, const eng
     // the next frame runs at once, with the picture still on screen.
     if (world.sceneUnstarted() && ++unstartedInARow <= kMaxUnstartedFrames) continue;
     unstartedInARow = 0;
-    win->present(draw(*session, args, with));
+    win->present(draw(*session, args, with, watched.problems));
     const int32_t target = world.application().targetFrameRate() > 0 ? world.application().targetFrameRate() : win->refreshRate();
     next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
     if (next < Clock::now()) next = Clock::now();  // late: do not rush to catch up
@@ -273,6 +302,10 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry, const eng
 }  // namespace
 
 int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, const engine::FileWriter& write) {
+  if (args.watch && args.screenshot) {
+    std::cerr << "error: --watch goes with the window; a picture drawn offscreen is of one moment\n";
+    return 2;
+  }
   if (!args.screenshot && args.scenario) {
     // In the window a person plays; a scenario's steps would fight them.
     std::cerr << "error: --scenario goes with --screenshot FILE.png; `eightworlds run --scenario` plays one headless\n";
@@ -311,6 +344,7 @@ void addPlayCommand(CLI::App& cli, Context& context) {
       cmd->add_option("--screenshot", play.screenshot, "Draw the last frame offscreen into this PNG file; no window"), kFileName);
   cmd->add_option("--frames", args->frames, "With --screenshot: frames to run before the picture (default 1)")->type_name("INT");
   cmd->add_flag("--colliders", play.colliders, "Outline every collider");
+  cmd->add_flag("--watch", play.watch, "Load the scene again when its file or the project file changes");
   context.naming(cmd->add_option("--font", play.font, "TrueType font for text (default DejaVu Sans)"), kFileName);
   context.naming(cmd->add_option("--record", play.record, "When the session ends, write it as a scenario that replays it"),
                  kFileName);

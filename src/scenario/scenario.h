@@ -54,6 +54,9 @@ struct Scenario {
   bool personClosesAds = false;
 };
 
+// The JSON Schema (draft 2020-12) of scenario files: every step and check kind.
+nlohmann::json scenarioSchema();
+
 // Reads and checks a scenario file; `defaultProject` is used when it names none.
 std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesystem::path& file,
                                                               const std::filesystem::path& defaultProject);

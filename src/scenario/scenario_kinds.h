@@ -157,7 +157,8 @@ std::span<const CheckKind> characterChecks();
 // The step kind a step names (the first in table order whose key it has), or null.
 const StepKind* findStepKind(const nlohmann::json& step);
 const CheckKind* findCheckKind(std::string_view name);
-// The name of every check kind, in table order.
+// The key of every step kind and the name of every check kind, in table order.
+std::vector<std::string_view> stepKindKeys();
 std::vector<std::string_view> checkKindNames();
 
 }  // namespace engine

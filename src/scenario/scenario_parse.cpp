@@ -124,7 +124,7 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
   Scenario sc;
   sc.file = file;
   sc.name = file.stem().string();
-  p.allowOnly(doc, "", {"name", "description", "project", "scene", "dt", "dataDir", "prefs", "files", "personClosesAds", "steps"});
+  p.allowOnly(doc, "", {"$schema", "name", "description", "project", "scene", "dt", "dataDir", "prefs", "files", "personClosesAds", "steps"});
   const auto dir = file.parent_path();
   if (doc.contains("name")) {
     if (doc["name"].is_string()) sc.name = doc["name"].get<std::string>();

@@ -47,6 +47,12 @@ const CheckKind* findCheckKind(std::string_view name) {
   return nullptr;
 }
 
+std::vector<std::string_view> stepKindKeys() {
+  std::vector<std::string_view> keys;
+  for (const StepKind& kind : allSteps()) keys.push_back(kind.key);
+  return keys;
+}
+
 std::vector<std::string_view> checkKindNames() {
   std::vector<std::string_view> names;
   for (const CheckKind& kind : allChecks()) names.push_back(kind.name);

@@ -228,6 +228,9 @@ TEST_F(Commands, UnusableArgumentsAreRefusedWithOneLine) {
        "error: --size 15x720: expected WIDTHxHEIGHT, each from 16 to 16384, such as 1280x720\n"},
       {{"play", p, "--data-dir", data, "--screenshot", shot, "--size", "16385x16"},
        "error: --size 16385x16: expected WIDTHxHEIGHT, each from 16 to 16384, such as 1280x720\n"},
+      {{"play", p, "--data-dir", data, "--screenshot", shot, "--watch"},
+       "error: --watch goes with the window; a picture drawn offscreen is of one moment\n"},
+      {{"schema", "--out", ""}, "error: --out must be a directory name, not empty\n"},
   };
   const fs::path work = tmp.path() / "work";
   fs::create_directories(work);
@@ -247,6 +250,23 @@ TEST_F(Commands, UnusableArgumentsAreRefusedWithOneLine) {
     for (const auto& f : fs::directory_iterator(work)) fs::remove_all(f.path());
   }
   fs::current_path(before);
+}
+
+TEST_F(Commands, SchemaWritesFourFilesOrSaysWhyNotInOneLine) {
+  std::string out, err;
+  const fs::path dir = tmp.path() / "schemas" / "new";
+  EXPECT_EQ(cli({"schema", "--out", dir.string()}, &out, &err), 0) << err;
+  EXPECT_EQ(out, "wrote 4 schemas to " + dir.string() + "\n");
+  for (const char* name : {"project", "scene", "template", "scenario"}) {
+    std::ifstream in(dir / (std::string(name) + ".schema.json"));
+    EXPECT_EQ(nlohmann::json::parse(in)["$schema"], "https://json-schema.org/draft/2020-12/schema") << name;
+  }
+  const fs::path file = tmp.path() / "a-file";
+  std::ofstream(file) << "x";
+  EXPECT_EQ(cli({"schema", "--out", (file / "schemas").string()}, &out, &err), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_THAT(err, HasSubstr((file / "schemas").string() + ": cannot create the directory: "));
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST_F(Commands, SaveShowReadsTheSaveFileOfTheDataDirectoryGiven) {

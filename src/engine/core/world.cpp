@@ -121,6 +121,13 @@ void World::shutdown() {
   if (options_.flushPrefs) options_.flushPrefs();
 }
 
+void World::replaceScenes(const ProjectDesc& project, std::vector<SceneDesc> scenes) {
+  options_.project.scenes = project.scenes;
+  options_.project.sceneNames = project.sceneNames;
+  options_.project.templates = project.templates;
+  options_.scenes = std::move(scenes);
+}
+
 void World::flushDestructions() {
   scene_.flushDestructions();
   render_.collect();

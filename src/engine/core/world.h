@@ -66,6 +66,9 @@ class World final {
   bool sceneUnstarted() const { return sceneUnstarted_; }
   // Flushes the store one last time.
   void shutdown();
+  // Takes new contents of the project's scene list, templates and scenes
+  // (the files as read again); the running scene stays until it is loaded.
+  void replaceScenes(const ProjectDesc& project, std::vector<SceneDesc> scenes);
 
   // The objects of the run, and the scenes service.
   SceneTree& scene() { return scene_; }

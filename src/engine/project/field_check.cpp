@@ -259,11 +259,6 @@ std::string ValueCheck::acceptedClasses(const host::FieldType& type) {
 namespace {
 
 // Bounds of the engine's own fields: what no body, shape, effect, timer or motor can be.
-enum class Bound { AboveZero, AtLeastZero, NotZero };
-struct FieldBound {
-  std::string_view cls, field;
-  Bound bound;
-};
 constexpr FieldBound kBounds[] = {
     {"RigidBody", "mass", Bound::AboveZero},           {"BoxCollider", "size", Bound::AtLeastZero},
     {"SphereCollider", "radius", Bound::AtLeastZero},  {"CapsuleCollider", "radius", Bound::AtLeastZero},
@@ -295,20 +290,25 @@ std::string expected(Bound bound, bool many) {
 // Reports a value of a well-formed field that is out of its bounds.
 void checkBounds(const host::ClassDescription& cls, const host::FieldDescription& field, const Json& v,
                  const std::string& where, const Reporter& report) {
-  for (const FieldBound& b : kBounds) {
-    if (b.cls != cls.name || b.field != field.name) continue;
-    const auto numbers = v.is_array() ? v : Json::array({v});
-    for (const auto& n : numbers) {
-      const double x = n.is_number() ? n.get<double>() : 0;
-      if (within(b.bound, x)) continue;
-      report.add(where, fmt::format("field `{}` of {} expects {}, found {}", field.name, cls.name,
-                                    expected(b.bound, v.is_array()), describeJson(v)));
-      return;
-    }
+  const FieldBound* b = fieldBound(cls.name, field.name);
+  if (!b) return;
+  const auto numbers = v.is_array() ? v : Json::array({v});
+  for (const auto& n : numbers) {
+    const double x = n.is_number() ? n.get<double>() : 0;
+    if (within(b->bound, x)) continue;
+    report.add(where, fmt::format("field `{}` of {} expects {}, found {}", field.name, cls.name,
+                                  expected(b->bound, v.is_array()), describeJson(v)));
+    return;
   }
 }
 
 }  // namespace
+
+const FieldBound* fieldBound(std::string_view cls, std::string_view field) {
+  for (const FieldBound& b : kBounds)
+    if (b.cls == cls && b.field == field) return &b;
+  return nullptr;
+}
 
 void checkField(const host::ClassDescription& cls, const host::FieldDescription& field, const Json& value,
                 const std::string& where, CheckContext& context, const Reporter& report) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,15 @@ struct CheckContext {
  private:
   std::map<std::pair<const host::FieldType*, const host::ClassDescription*>, bool> fits_;
 };
+
+// Bounds of the engine's own fields: what no body, shape, effect, timer or
+// motor can be; for a vector, each of its numbers.
+enum class Bound { AboveZero, AtLeastZero, NotZero };
+struct FieldBound {
+  std::string_view cls, field;
+  Bound bound;
+};
+const FieldBound* fieldBound(std::string_view cls, std::string_view field);
 
 // Reports every way `value` does not suit `field` of `cls`; `where` places
 // the field ("A/B component 0 (Door).speed").

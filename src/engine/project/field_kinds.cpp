@@ -1,6 +1,8 @@
 #include "engine/project/field_kinds.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -201,52 +203,100 @@ json writeArray(const FieldValue& v, Type type, Paths path) {
   return a;
 }
 
+using Context = const SchemaContext&;
+
+json schemaOfType(const char* type) { return json{{"type", type}}; }
+
+json intSchema(Type, Context) {
+  return {{"type", "integer"}, {"minimum", INT32_MIN}, {"maximum", INT32_MAX}};
+}
+
+json numberSchema() { return {{"type", "number"}, {"minimum", -FLT_MAX}, {"maximum", FLT_MAX}}; }
+
+template <int N>
+json vectorSchema(Type, Context) {
+  return {{"type", "array"}, {"items", numberSchema()}, {"minItems", N}, {"maxItems", N}};
+}
+
+json nullOr(json schema) { return {{"anyOf", json::array({schemaOfType("null"), std::move(schema)})}}; }
+
+json referenceSchema(json component) {
+  json properties = {{"ref", schemaOfType("string")}};
+  json required = json::array({"ref"});
+  if (!component.is_null()) {
+    properties["component"] = std::move(component);
+    required.push_back("component");
+  }
+  return {{"type", "object"}, {"properties", properties}, {"required", required}, {"additionalProperties", false}};
+}
+
+json componentSchema(Type type, Context context) {
+  return nullOr(referenceSchema({{"enum", context.classesFitting(type)}}));
+}
+
+json bindingListSchema(Type type, Context context) {
+  return {{"type", "array"}, {"items", context.binding(type.bindingArgument)}};
+}
+
+json inputBindingSchema() {
+  const json button = schemaOfType("string");
+  return {{"type", "object"},
+          {"properties", {{"keyboard", {{"type", "string"}, {"pattern", "^[A-Za-z0-9]$"}}}, {"joystick", button}, {"mobile", button}}},
+          {"required", {"keyboard", "joystick", "mobile"}},
+          {"additionalProperties", false}};
+}
+
+json arraySchema(Type type, Context context) {
+  if (type.element == FieldKind::Array) return false;
+  return {{"type", "array"}, {"items", fieldKind(type.element).schema(type, context)}};
+}
+
 constexpr FieldKindRow kRows[] = {
     {FieldKind::Bool, [](Type) -> std::string { return "bool"; }, [](Type) -> std::string { return "true or false"; },
      &ValueCheck::boolean, [](Type, const json& v, Resolvers) -> FieldValue { return v.is_boolean() && v.get<bool>(); },
-     writeAs<bool>, {"a bool", [](const json& v) { return v.is_boolean(); }}},
+     writeAs<bool>, [](Type, Context) { return schemaOfType("boolean"); }, {"a bool", [](const json& v) { return v.is_boolean(); }}},
     {FieldKind::Int, [](Type) -> std::string { return "int"; }, [](Type) -> std::string { return "an integer"; },
-     &ValueCheck::integer, readInteger, writeAs<int32_t>, {"a whole-number", fitsInt}},
+     &ValueCheck::integer, readInteger, writeAs<int32_t>, intSchema, {"a whole-number", fitsInt}},
     {FieldKind::Float, [](Type) -> std::string { return "float"; }, [](Type) -> std::string { return "a number"; },
-     &ValueCheck::number, readNumber, writeAs<float>, {"a number", [](const json& v) { return v.is_number(); }}},
+     &ValueCheck::number, readNumber, writeAs<float>, [](Type, Context) { return numberSchema(); }, {"a number", [](const json& v) { return v.is_number(); }}},
     {FieldKind::String, [](Type) -> std::string { return "string"; }, [](Type) -> std::string { return "a string"; },
      &ValueCheck::text, [](Type, const json& v, Resolvers) -> FieldValue { return v.is_string() ? v.get<std::string>() : std::string(); },
-     writeAs<std::string>, {"a text", [](const json& v) { return v.is_string(); }}},
+     writeAs<std::string>, [](Type, Context) { return schemaOfType("string"); }, {"a text", [](const json& v) { return v.is_string(); }}},
     {FieldKind::Vec2, [](Type) -> std::string { return "vec2"; }, [](Type) -> std::string { return "an array of 2 numbers"; },
-     &ValueCheck::vec2, readVector<2, host::Vec2>, writeVector<2, host::Vec2>, {}},
+     &ValueCheck::vec2, readVector<2, host::Vec2>, writeVector<2, host::Vec2>, vectorSchema<2>, {}},
     {FieldKind::Vec3, [](Type) -> std::string { return "vec3"; }, [](Type) -> std::string { return "an array of 3 numbers"; },
-     &ValueCheck::vec3, readVector<3, host::Vec3>, writeVector<3, host::Vec3>, {}},
+     &ValueCheck::vec3, readVector<3, host::Vec3>, writeVector<3, host::Vec3>, vectorSchema<3>, {}},
     {FieldKind::Vec4, [](Type) -> std::string { return "vec4"; }, [](Type) -> std::string { return "an array of 4 numbers"; },
-     &ValueCheck::vec4, readVector<4, host::Vec4>, writeVector<4, host::Vec4>, {}},
+     &ValueCheck::vec4, readVector<4, host::Vec4>, writeVector<4, host::Vec4>, vectorSchema<4>, {}},
     {FieldKind::Enum, enumName, [](Type t) { return "one of " + files::quotedList(t.enumNames); },
-     &ValueCheck::enumeration, readEnum, writeEnum, {}},
+     &ValueCheck::enumeration, readEnum, writeEnum, [](Type t, Context) { return json{{"enum", t.enumNames}}; }, {}},
     {FieldKind::Object, [](Type) -> std::string { return "object reference"; },
      [](Type) -> std::string { return R"(an object reference {"ref": PATH} or null)"; },
-     &ValueCheck::object, readObject, writeObject, {}},
+     &ValueCheck::object, readObject, writeObject, [](Type, Context) { return nullOr(referenceSchema(nullptr)); }, {}},
     {FieldKind::Component, componentName,
      [](Type) -> std::string { return R"(a component reference {"ref": PATH, "component": CLASS} or null)"; },
-     &ValueCheck::component, readComponent, writeComponent, {}},
+     &ValueCheck::component, readComponent, writeComponent, componentSchema, {}},
     {FieldKind::Template, [](Type) -> std::string { return "template"; },
      [](Type) -> std::string { return "a template name (a string)"; }, &ValueCheck::templateName,
      [](Type, const json& v, Resolvers) -> FieldValue { return host::TemplateRef{v.is_string() ? v.get<std::string>() : std::string()}; },
-     [](const FieldValue& v, Type, Paths) -> json { return std::get<host::TemplateRef>(v.value).name; }, {}},
+     [](const FieldValue& v, Type, Paths) -> json { return std::get<host::TemplateRef>(v.value).name; }, [](Type, Context) { return schemaOfType("string"); }, {}},
     {FieldKind::Asset, [](Type t) { return std::string("asset (") + t.assetMember + ")"; },
      [](Type t) { return fmt::format("the name of one of the project's assets.{} (a string)", t.assetMember); },
-     &ValueCheck::asset, readAsset, writeAsset, {}},
+     &ValueCheck::asset, readAsset, writeAsset, [](Type, Context) { return schemaOfType("string"); }, {}},
     {FieldKind::Binding, [](Type) -> std::string { return "command binding"; },
      [](Type) -> std::string {
        return R"(a binding {"target": {"ref": PATH, "component": CLASS}, "command": NAME}, an array of them, or null)";
      },
-     &ValueCheck::binding, readBindings, writeBinding, {}},
-    {FieldKind::Array, arrayName, arrayExpected, &ValueCheck::array, readArray, writeArray, {}},
+     &ValueCheck::binding, readBindings, writeBinding, [](Type t, Context c) { return json{{"anyOf", {schemaOfType("null"), c.binding(t.bindingArgument), bindingListSchema(t, c)}}}; }, {}},
+    {FieldKind::Array, arrayName, arrayExpected, &ValueCheck::array, readArray, writeArray, arraySchema, {}},
     {FieldKind::InputBinding, [](Type) -> std::string { return "input binding"; },
      [](Type) -> std::string { return R"({"keyboard": KEY, "joystick": BUTTON, "mobile": BUTTON})"; },
-     &ValueCheck::inputBinding, readInputBinding, writeInputBinding, {}},
+     &ValueCheck::inputBinding, readInputBinding, writeInputBinding, [](Type, Context) { return inputBindingSchema(); }, {}},
     {FieldKind::Event, [](Type t) -> std::string { return t.bindingArgument ? "event (float)" : "event"; },
      [](Type) -> std::string {
        return R"(an array of bindings {"target": {"ref": PATH, "component": CLASS}, "command": NAME}, or null)";
      },
-     &ValueCheck::event, readBindings, writeEvent, {}},
+     &ValueCheck::event, readBindings, writeEvent, [](Type t, Context c) { return nullOr(bindingListSchema(t, c)); }, {}},
 };
 
 constexpr bool inKindOrder() {

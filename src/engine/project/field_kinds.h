@@ -3,8 +3,10 @@
 // JSON it takes in words, its check, its read (JSON -> value) and its write
 // (value -> JSON). A kind without a row does not compile.
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +37,14 @@ struct ArgumentForm {
   bool (*fits)(const nlohmann::json&) = nullptr;
 };
 
+// What a field's JSON Schema needs beyond its type, from the registry.
+struct SchemaContext {
+  // The classes a component reference of the type may name.
+  std::function<std::vector<std::string>(const host::FieldType&)> classesFitting;
+  // One binding to a command that takes `argument` (none: no argument).
+  std::function<nlohmann::json(std::optional<host::FieldKind> argument)> binding;
+};
+
 // Each function takes the field's whole type and works on the row's kind:
 // an array's element row is called with the array's type.
 struct FieldKindRow {
@@ -46,6 +56,8 @@ struct FieldKindRow {
   // Values that do not fit give the kind's empty value.
   host::FieldValue (*read)(const host::FieldType&, const nlohmann::json&, const FieldResolvers&);
   nlohmann::json (*write)(const host::FieldValue&, const host::FieldType&, const ObjectPathWriter&);
+  // The JSON Schema of a value, no weaker than `check` on types and names.
+  nlohmann::json (*schema)(const host::FieldType&, const SchemaContext&);
   ArgumentForm argument;
 };
 

@@ -101,6 +101,8 @@ class ProjectReader {
       else wrong("an object");
     } else if (key == "screen") {
       screen(v);
+    } else if (key == "$schema") {
+      checkSchemaMember(v, report_);
     } else if (key == "ads") {
       if (v.is_string() && !v.get<std::string>().empty()) project_.adsConfig = dir_ / v.get<std::string>();
       else wrong("the path of the advertising configuration (a string)");

@@ -30,6 +30,9 @@ SceneDesc readSceneFile(const ProjectDesc& project, size_t index, const host::Sc
 // Only the `name` of the scene at `index`.
 std::optional<std::string> readSceneName(const ProjectDesc& project, size_t index, std::vector<Diagnostic>& problems);
 
+// `$schema`, which names the file's JSON Schema for editors: a string, else ignored.
+void checkSchemaMember(const Json& value, const Reporter& report);
+
 // Reports scene names used by more than one scene of a project.
 class UniqueSceneNames {
  public:

@@ -56,7 +56,9 @@ SceneDesc readSceneFile(const ProjectDesc& project, size_t index, const host::Sc
   for (const auto& [templateName, t] : project.templates) templateNames.insert(templateName);
   for (const auto& [key, v] : root.items()) {
     if (key == "name") continue;
-    if (key == "objects") {
+    if (key == "$schema") {
+      checkSchemaMember(v, report);
+    } else if (key == "objects") {
       if (!v.is_array()) {
         report.add(key, "`objects` must be an array of object descriptions, found " + describeJson(v));
         continue;
@@ -72,6 +74,10 @@ SceneDesc readSceneFile(const ProjectDesc& project, size_t index, const host::Sc
   }
   document->reportRemainingDuplicates(report);
   return scene;
+}
+
+void checkSchemaMember(const Json& value, const Reporter& report) {
+  if (!value.is_string()) report.add("$schema", "`$schema` must be the address of a JSON Schema (a string), found " + describeJson(value));
 }
 
 std::optional<std::string> readSceneName(const ProjectDesc& project, size_t index, std::vector<Diagnostic>& problems) {

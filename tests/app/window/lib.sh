@@ -47,17 +47,17 @@ start_game() {
   [ -n "$window" ] || fail "no window named ${window_name:-eightworlds} appeared"
 }
 
-# Waits up to 20 s for a line on the game's standard error (or, with
-# `wait_for_in stdout`, its standard output).
+# Waits up to 20 s until a line holding TEXT is on the game's FILE (stdout
+# or stderr) TIMES times (default once): wait_for_in FILE TEXT [TIMES].
 wait_for_in() {
   for _ in $(seq 200); do
-    grep -qF "$2" "$work/$1" && return 0
+    [ "$(grep -cF "$2" "$work/$1")" -ge "${3:-1}" ] && return 0
     kill -0 "$game" 2>/dev/null || fail "the game ended while waiting for \"$2\""
     sleep 0.1
   done
-  fail "no \"$2\" on the game's $1"
+  fail "no \"$2\" (${3:-1} times) on the game's $1"
 }
-wait_for() { wait_for_in stderr "$1"; }
+wait_for() { wait_for_in stderr "$@"; }
 
 # Waits for the game to end by itself and checks its status.
 wait_game_end() {
