@@ -5,6 +5,7 @@
 #include "engine/core/engine_access.h"
 #include "engine/kits/character/character_kit.h"
 #include "engine/kits/circular_timer/circular_timer_kit.h"
+#include "engine/physics/trigger_events.h"
 #include "engine/ui/ui_components.h"
 #include "host/camera.h"
 #include "host/collider.h"
@@ -30,6 +31,10 @@ void registerEngineComponents(host::ScriptRegistry& registry) {
       .field("radius", &host::CapsuleCollider::radius)
       .field("height", &host::CapsuleCollider::height)
       .field("isTrigger", &host::CapsuleCollider::isTrigger);
+  registry.add<EngineTriggerEvents>("TriggerEvents", false)
+      .field("tag", &host::TriggerEvents::tag)
+      .binding("onEnter", &host::TriggerEvents::onEnter, std::nullopt)
+      .binding("onExit", &host::TriggerEvents::onExit, std::nullopt);
   registry.add<host::RigidBody>("RigidBody", false)
       .field("mass", &host::RigidBody::mass)
       .field("useGravity", &host::RigidBody::useGravity)
