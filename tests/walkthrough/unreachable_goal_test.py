@@ -12,7 +12,7 @@ cases = [  # (what blocks the way, blocked cells)
 ]
 failed = False
 for what, cells in cases:
-    plan = generator.LevelPlan("W3-L4", 3, 4)
+    plan = generator.LevelPlan("W3-L4")
     plan.walls = cells
     try:
         plan.path()
@@ -22,7 +22,7 @@ for what, cells in cases:
         if "W3-L4" not in str(refused) or "cannot be reached" not in str(refused):
             print(f"FAIL: {what}: refused as {refused!s}")
             failed = True
-open_plan = generator.LevelPlan("W3-L4", 3, 4)
+open_plan = generator.LevelPlan("W3-L4")
 open_plan.walls = {(c, 3) for c in range(generator.COLUMNS) if c != 7}
 if open_plan.path()[-1] != open_plan.goal:
     print("FAIL: a wall with an opening blocked the way")
