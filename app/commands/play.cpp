@@ -23,9 +23,10 @@ namespace app {
 
 namespace {
 
-std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::ScriptRegistry& registry) {
+std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::ScriptRegistry& registry,
+                                             decltype(engine::SessionOptions::openAudio) openAudio = {}) {
   const std::filesystem::path project = args.project.value_or(defaultProject());
-  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote, {}});
+  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote, {}, std::move(openAudio)});
   if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&opened)) {
     for (auto& p : *problems) std::cerr << "error: " << p.formatted() << '\n';
     return nullptr;
@@ -110,7 +111,14 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
               << "); use --screenshot FILE.png --frames N for a picture, or `eightworlds run` to play headless\n";
     return 2;
   }
-  auto session = openSession(args, registry);
+  // The sound device, or a game that plays silently.
+  const auto openAudio = [](const std::filesystem::path& projectDir, std::function<void(const std::string&)> report) {
+    std::string error;
+    std::unique_ptr<host::AudioOutput> audio = engine::SdlAudio::open(projectDir, std::move(report), error);
+    if (!audio) std::cerr << "error: " << error << "; the game plays silently\n";
+    return audio;
+  };
+  auto session = openSession(args, registry, openAudio);
   if (!session) return 1;
   engine::World& world = session->world();
   engine::SimulatedAdNetwork& ads = session->ads();
@@ -126,10 +134,6 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
     return 1;
   }
   Drawing with(args, *session);
-  auto audio = engine::SdlAudio::open(world.project().file.parent_path(),
-                                      [&log = session->log()](const std::string& e) { log.error(e); }, error);
-  if (audio) world.host().audio = audio.get();
-  else std::cerr << "error: " << error << "; the game plays silently\n";
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
   auto last = started;
@@ -167,7 +171,6 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry) {
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (world.quitRequested()) printNote("quit");
   printNote(fmt::format("{} frames in {:.2f} s ({:.1f} frames per second)", frames, seconds, seconds > 0 ? frames / seconds : 0.0));
-  world.host().audio = nullptr;
   world.shutdown();
   return 0;
 }

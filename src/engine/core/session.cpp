@@ -43,6 +43,8 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   s->dataDir_ = resolveDataDir(options.dataDir, project);
   s->prefs_ = std::make_unique<SqlitePreferenceStore>(s->dataDir_, s->log_);
   s->ads_ = std::make_unique<SimulatedAdNetwork>(std::move(loaded.value->ads), &s->log_);
+  if (options.openAudio)
+    s->audio_ = options.openAudio(project.file.parent_path(), [&log = s->log_](const std::string& e) { log.error(e); });
   WorldOptions w;
   w.project = std::move(project);
   w.scenes = std::move(loaded.value->scenes);
@@ -55,6 +57,7 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   w.debugRay = options.debugRay;
   w.saveFiles = &s->saveFiles_;
   w.ads = s->ads_.get();
+  w.audio = s->audio_.get();
   w.betweenFrames.push_back([ads = s->ads_.get()] { ads->deliverPending(); });
   s->world_ = std::make_unique<World>(std::move(w));
   return s;

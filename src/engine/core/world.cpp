@@ -34,6 +34,7 @@ World::World(WorldOptions options)
   host_.processValues = &processValues_;
   host_.saveFiles = options_.saveFiles;
   host_.ads = options_.ads;
+  host_.audio = options_.audio;
   host_.ui = &ui_;
   host_.scoreSum = &scoreSum_;
   host_.physics = &physics_;

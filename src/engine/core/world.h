@@ -39,6 +39,7 @@ struct WorldOptions {
   std::function<void(const host::DebugRay&)> debugRay;  // each ray a script draws, as it is drawn
   host::SaveFiles* saveFiles = nullptr;
   host::AdNetwork* ads = nullptr;
+  host::AudioOutput* audio = nullptr;  // none: clips play silently
   // Deliver what arrived between frames (advertising callbacks and the like),
   // called where the frame delivers events.
   std::vector<std::function<void()>> betweenFrames;
