@@ -114,7 +114,7 @@ class World final {
   // Runs the moment of every live, started script whose class overrides it.
   template <host::Moment M>
   void runMoment();
-  void physicsStep();
+  void physicsTick();
   void clearHandGoals();
   void animationUpdate();
   void renderingPass();
