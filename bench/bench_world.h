@@ -14,13 +14,13 @@
 namespace bench {
 
 inline std::unique_ptr<engine::World> startWorld(engine::SceneDesc scene, const host::ScriptRegistry& registry,
-                                                 MemoryStore& prefs, engine::GameLog& log, float fixedStep,
+                                                 MemoryStore& prefs, engine::GameLog& log, float fixedDelta,
                                                  const nlohmann::json& assets = nlohmann::json::object()) {
   auto read = engine::parseAssetDescriptions(assets, "bench assets");
   if (!read.ok()) throw std::invalid_argument(read.problems.front().formatted());
   engine::WorldOptions options;
   options.project.name = "bench";
-  options.project.fixedTimestep = fixedStep;
+  options.project.fixedTimestep = fixedDelta;
   options.project.sceneNames = {scene.name};
   options.project.scenes.resize(1);
   options.project.assets = std::move(*read.value);

@@ -42,6 +42,7 @@ struct WorldOptions {
   host::SaveFiles* saveFiles = nullptr;
   host::AdNetwork* ads = nullptr;
   AdSurface* adSurface = nullptr;  // the same ads as the pointer meets them
+  host::AudioOutput* audio = nullptr;  // none: clips play silently
   // Deliver what arrived between frames (advertising callbacks and the like),
   // called where the frame delivers events.
   std::vector<std::function<void()>> betweenFrames;
@@ -101,7 +102,7 @@ class World final {
   // Runs the moment of every live, started script whose class overrides it.
   template <host::Moment M>
   void runMoment();
-  void physicsStep();
+  void physicsTick();
   void clearHandGoals();
   void animationUpdate();
   void renderingPass();

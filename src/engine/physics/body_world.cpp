@@ -54,13 +54,13 @@ struct BodyWorld::Impl {
     bool fixed = false, kinematic = false;
     float mass = 0;
     int32_t layer = 0;
-    uint64_t seenInStep = 0;
+    uint64_t seenInTick = 0;
     std::vector<BodyPart> parts;
     std::vector<std::unique_ptr<btCollisionShape>> partShapes;
     std::vector<std::unique_ptr<btConvexShape>> exactShapes;  // one per part
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
-    btTransform detectedAt;  // the pose Bullet's collision detection saw in the last step
+    btTransform detectedAt;  // the pose Bullet's collision detection saw in the last tick
   };
 
   // Pairs form only between layers that interact, never within one body, and
@@ -99,11 +99,11 @@ struct BodyWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter;
   std::unordered_map<uint64_t, std::unique_ptr<Body>> bodies;
-  uint64_t stepCount = 0;
-  std::vector<BodyContact> contacts;  // the first `contactCount` are this step's; the rest keep their storage
+  uint64_t tickCount = 0;
+  std::vector<BodyContact> contacts;  // the first `contactCount` are this tick's; the rest keep their storage
   size_t contactCount = 0;
-  std::vector<std::pair<const Body*, const Body*>> nearPairs;  // of this step, to measure
-  std::vector<Body*> moved;  // moving bodies whose objects were moved directly since the last step
+  std::vector<std::pair<const Body*, const Body*>> nearPairs;  // of this tick, to measure
+  std::vector<Body*> moved;  // moving bodies whose objects were moved directly since the last tick
   btManifoldArray pairManifolds;
   btVoronoiSimplexSolver simplexSolver;
   btGjkEpaPenetrationDepthSolver penetrationSolver;
@@ -181,7 +181,7 @@ struct BodyWorld::Impl {
       world.addRigidBody(slot->body.get());
     }
     Body& b = *slot;
-    b.seenInStep = stepCount;
+    b.seenInTick = tickCount;
     if (!created) {
       bool same = b.parts.size() == in.partCount;
       for (uint32_t i = 0; same && i < in.partCount; ++i) same = samePart(b.parts[i], first[i]);
@@ -324,7 +324,7 @@ struct BodyWorld::Impl {
   }
 
   // Measures each pair of colliders of the noted pairs that no manifold
-  // reported, at the poses the step's collision detection saw.
+  // reported, at the poses the tick's collision detection saw.
   void addGapContacts() {
     const size_t reported = contactCount;
     const auto isReported = [&](std::pair<uint64_t, uint64_t> ids) {
@@ -376,12 +376,12 @@ void BodyWorld::setLayersInteract(int32_t layerA, int32_t layerB, bool interact)
   if (impl_->layers.set(layerA, layerB, interact)) impl_->layersChanged = true;
 }
 
-void BodyWorld::step(std::vector<BodyInput>& inputs, const std::vector<BodyPart>& parts, float seconds) {
+void BodyWorld::tick(std::vector<BodyInput>& inputs, const std::vector<BodyPart>& parts, float seconds) {
   Impl& m = *impl_;
-  ++m.stepCount;
+  ++m.tickCount;
   for (const BodyInput& in : inputs) m.sync(in, parts);
   std::erase_if(m.bodies, [&](auto& entry) {
-    if (entry.second->seenInStep == m.stepCount) return false;
+    if (entry.second->seenInTick == m.tickCount) return false;
     m.world.removeRigidBody(entry.second->body.get());
     return true;
   });
