@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/layer_matrix.h"
@@ -51,7 +52,8 @@ std::unique_ptr<btConvexShape> buildExactShape(const ResolvedShape& shape) {
 struct BodyWorld::Impl {
   struct Body {
     uint64_t id = 0;
-    bool fixed = false, kinematic = false;
+    bool fixed = false, kinematic = false, walker = false;
+    bool moves() const { return !fixed && !kinematic; }
     float mass = 0;
     int32_t layer = 0;
     uint64_t seenInStep = 0;
@@ -70,8 +72,11 @@ struct BodyWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
       const Body& a = bodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
       const Body& b = bodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-      const bool eitherMoves = !(a.fixed || a.kinematic) || !(b.fixed || b.kinematic);
-      return &a != &b && eitherMoves && !a.parts.empty() && !b.parts.empty() && layers->interact(a.layer, b.layer);
+      const bool eitherMoves = a.moves() || b.moves();
+      // A walker and a moving body meet in resolveWalkers instead.
+      const bool walkerMeetsMover = (a.walker && b.moves()) || (b.walker && a.moves());
+      return &a != &b && eitherMoves && !walkerMeetsMover && !a.parts.empty() && !b.parts.empty() &&
+             layers->interact(a.layer, b.layer);
     }
   };
 
@@ -139,6 +144,7 @@ struct BodyWorld::Impl {
   }
 
   void configure(Body& b, const BodyInput& in) {
+    b.walker = in.walker;
     b.fixed = in.fixed;
     b.kinematic = in.kinematic;
     b.mass = in.mass;
@@ -186,13 +192,13 @@ struct BodyWorld::Impl {
       bool same = b.parts.size() == in.partCount;
       for (uint32_t i = 0; same && i < in.partCount; ++i) same = samePart(b.parts[i], first[i]);
       const bool reconfigure = b.fixed != in.fixed || b.kinematic != in.kinematic || b.mass != in.mass;
-      const bool reenter = !same || reconfigure || b.layer != in.layer;
+      const bool reenter = !same || reconfigure || b.layer != in.layer || b.walker != in.walker;
       if (reenter) world.removeRigidBody(b.body.get());
       if (!same) {
         rebuildShape(b, first, in.partCount);
         b.body->setCollisionShape(b.shape.get());
       }
-      if (reconfigure || b.layer != in.layer) configure(b, in);
+      if (reconfigure || b.layer != in.layer || b.walker != in.walker) configure(b, in);
       // A kinematic body keeps its last pose as the start of the move, so that Bullet
       // gives it the velocity of that move.
       if (in.fixed || in.kinematic || in.teleport) place(b, in, !in.kinematic);
@@ -209,14 +215,13 @@ struct BodyWorld::Impl {
     b.body->setUserIndex(static_cast<int>(b.parts.size()));  // lets notePair skip reaching the Body
   }
 
-  // The deepest overlap of a moved body with a fixed or kinematic one it may
-  // touch, as the move that ends it.
+  // The deepest overlap of a body with others it may touch (fixed and
+  // kinematic ones, or moving ones), as the move that ends it.
   struct Overlap : btCollisionWorld::ContactResultCallback {
-    Overlap(const Body& self, const LayerMatrix& layers) : self(self), layers(layers) {}
+    Overlap(const Body& self, const LayerMatrix& layers, bool movers) : self(self), layers(layers), movers(movers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       const Body& other = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      return &other != &self && (other.fixed || other.kinematic) && !other.parts.empty() &&
-             layers.interact(self.layer, other.layer);
+      return &other != &self && other.moves() == movers && !other.parts.empty() && layers.interact(self.layer, other.layer);
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
@@ -229,31 +234,50 @@ struct BodyWorld::Impl {
     }
     const Body& self;
     const LayerMatrix& layers;
+    bool movers;
     btScalar deepest = kOverlapSlop;
     btVector3 out{0, 0, 0};
   };
   static constexpr btScalar kOverlapSlop = 0.005f;  // a resting contact's own depth
 
   // A direct move does not carry a body into a wall: before the step, each
-  // moved body leaves what fixed or kinematic colliders it overlaps, deepest
-  // first, along the shortest way out.
+  // moved body leaves the fixed and kinematic colliders it overlaps.
   void resolveMoves() {
     if (moved.empty()) return;
     world.updateAabbs();
     for (Body* b : moved) {
-      for (int pass = 0; pass < 4; ++pass) {
-        Overlap overlap(*b, layers);
-        world.contactTest(b->body.get(), overlap);
-        if (overlap.out.isZero()) break;
-        btTransform pose = b->body->getWorldTransform();
-        pose.setOrigin(pose.getOrigin() + overlap.out);
-        b->body->setWorldTransform(pose);
-        b->body->setInterpolationWorldTransform(pose);
-        world.updateSingleAabb(b->body.get());
-      }
+      leave(*b, false);
       b->detectedAt = b->body->getWorldTransform();
     }
     moved.clear();
+  }
+
+  // After the step each walker leaves the moving bodies it walked into, and
+  // loses the part of its velocity that went into them; they feel nothing.
+  void resolveWalkers() {
+    bool updated = false;
+    for (auto& [id, b] : bodies) {
+      if (!b->walker || !b->moves() || b->parts.empty()) continue;
+      if (!std::exchange(updated, true)) world.updateAabbs();
+      leave(*b, true);
+    }
+  }
+
+  // Takes `b` out of what it overlaps, deepest first, by the shortest way.
+  void leave(Body& b, bool movers) {
+    for (int pass = 0; pass < 4; ++pass) {
+      Overlap overlap(b, layers, movers);
+      world.contactTest(b.body.get(), overlap);
+      if (overlap.out.isZero()) return;
+      btTransform pose = b.body->getWorldTransform();
+      pose.setOrigin(pose.getOrigin() + overlap.out);
+      b.body->setWorldTransform(pose);
+      b.body->setInterpolationWorldTransform(pose);
+      world.updateSingleAabb(b.body.get());
+      const btVector3 n = overlap.out.normalized();
+      const btVector3 v = b.body->getLinearVelocity();
+      if (v.dot(n) < 0) b.body->setLinearVelocity(v - n * v.dot(n));
+    }
   }
 
   static uint64_t colliderOf(const Body& b, int index) {
@@ -395,6 +419,7 @@ void BodyWorld::step(std::vector<BodyInput>& inputs, const std::vector<BodyPart>
   m.nearPairs.clear();
   m.resolveMoves();
   m.world.stepSimulation(seconds, 0, seconds);
+  m.resolveWalkers();
   for (BodyInput& in : inputs) {
     if (in.fixed || in.kinematic) continue;
     const btRigidBody& body = *m.bodies.at(in.id)->body;

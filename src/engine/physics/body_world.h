@@ -32,6 +32,7 @@ struct BodyInput {
   bool fixed = false;    // a collider under no body
   bool teleport = false;  // put it at `position` although the simulation moves it
   float friction = 0.5f;  // of its surfaces; a pair's is the product of both
+  bool walker = false;  // other moving bodies stop it but it never pushes them
   int32_t layer = 0;
   uint32_t firstPart = 0;  // into the parts list of the step
   uint32_t partCount = 0;
