@@ -108,7 +108,8 @@ struct BodyWorld::Impl {
   std::vector<BodyContact> contacts;  // the first `contactCount` are this step's; the rest keep their storage
   size_t contactCount = 0;
   std::vector<std::pair<const Body*, const Body*>> nearPairs;  // of this step, to measure
-  std::vector<Body*> moved;  // moving bodies whose objects were moved directly since the last step
+  // Moving bodies whose objects were moved directly since the last step, with where they were moved from.
+  std::vector<std::pair<Body*, btVector3>> moved;
   btManifoldArray pairManifolds;
   btVoronoiSimplexSolver simplexSolver;
   btGjkEpaPenetrationDepthSolver penetrationSolver;
@@ -201,9 +202,11 @@ struct BodyWorld::Impl {
       if (reconfigure || b.layer != in.layer || b.walker != in.walker) configure(b, in);
       // A kinematic body keeps its last pose as the start of the move, so that Bullet
       // gives it the velocity of that move.
+      const btTransform left = b.body->getWorldTransform();
       if (in.fixed || in.kinematic || in.teleport) place(b, in, !in.kinematic);
       if (reenter) world.addRigidBody(b.body.get());
-      if (in.teleport && !in.fixed && !in.kinematic && !b.parts.empty()) moved.push_back(&b);
+      if (in.teleport && !in.fixed && !in.kinematic && !b.parts.empty())
+        moved.push_back({&b, in.sweep ? left.getOrigin() : b.body->getWorldTransform().getOrigin()});
     }
     if (b.body->getFriction() != in.friction) b.body->setFriction(in.friction);
     if (!in.fixed) {
@@ -245,12 +248,73 @@ struct BodyWorld::Impl {
   void resolveMoves() {
     if (moved.empty()) return;
     world.updateAabbs();
-    for (Body* b : moved) {
+    for (auto& [b, from] : moved) {
+      if (overlaps(*b)) stopOnTheWay(*b, from);
       leave(*b, false);
       b->detectedAt = b->body->getWorldTransform();
     }
     moved.clear();
   }
+
+  bool overlaps(const Body& b) {
+    Overlap overlap(b, layers, false);
+    world.contactTest(b.body.get(), overlap);
+    return !overlap.out.isZero();
+  }
+
+  // The first fixed or kinematic collider on the way from `from` to where `b`
+  // is now stops it there; the rest of the move goes on along its surface.
+  void stopOnTheWay(Body& b, btVector3 from) {
+    btTransform pose = b.body->getWorldTransform();
+    btVector3 to = pose.getOrigin();
+    for (int pass = 0; pass < 2; ++pass) {
+      const btVector3 move = to - from;
+      if (move.length2() < SIMD_EPSILON) break;
+      btScalar fraction = 1;
+      btVector3 normal(0, 0, 0);
+      for (size_t i = 0; i < b.parts.size(); ++i) {
+        Sweep sweep(b, layers, move);
+        const btTransform part = partPose(b.parts[i]);
+        btTransform start = pose * part, end = pose * part;
+        start.setOrigin((btTransform(pose.getBasis(), from) * part).getOrigin());
+        world.convexSweepTest(b.exactShapes[i].get(), start, end, sweep);
+        if (sweep.hasHit() && sweep.m_closestHitFraction < fraction) {
+          fraction = sweep.m_closestHitFraction;
+          normal = sweep.m_hitNormalWorld;
+        }
+      }
+      const btScalar back = 0.5f * kContactDistance / move.length();  // still in contact
+      const btVector3 stop = from + move * std::max<btScalar>(0, fraction - back);
+      pose.setOrigin(stop);
+      if (fraction >= 1) break;
+      const btVector3 rest = move * (1 - fraction);
+      from = stop;
+      to = stop + rest - normal * rest.dot(normal);
+    }
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    world.updateSingleAabb(b.body.get());
+  }
+
+  // The first fixed or kinematic collider a swept part of `self` meets
+  // head-on: a surface it only slides along (the floor) does not stop it.
+  struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+    Sweep(const Body& self, const LayerMatrix& layers, const btVector3& move)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), move), self(self), layers(layers), move(move) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const Body& other = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return &other != &self && !other.moves() && !other.parts.empty() && layers.interact(self.layer, other.layer);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& hit, bool normalInWorldSpace) override {
+      const btVector3 normal = normalInWorldSpace ? hit.m_hitNormalLocal
+                                                  : hit.m_hitCollisionObject->getWorldTransform().getBasis() * hit.m_hitNormalLocal;
+      if (normal.dot(move) > -1e-4f * move.length()) return 1;
+      return ClosestConvexResultCallback::addSingleResult(hit, normalInWorldSpace);
+    }
+    const Body& self;
+    const LayerMatrix& layers;
+    btVector3 move;
+  };
 
   // After the step each walker leaves the moving bodies it walked into, and
   // loses the part of its velocity that went into them; they feel nothing.

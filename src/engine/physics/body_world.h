@@ -31,6 +31,7 @@ struct BodyInput {
   bool kinematic = false;
   bool fixed = false;    // a collider under no body
   bool teleport = false;  // put it at `position` although the simulation moves it
+  bool sweep = false;     // with teleport: moved from where the last step left it, so a wall on the way stops it
   float friction = 0.5f;  // of its surfaces; a pair's is the product of both
   bool walker = false;  // other moving bodies stop it but it never pushes them
   int32_t layer = 0;

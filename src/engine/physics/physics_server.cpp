@@ -123,6 +123,7 @@ void PhysicsServer::stepBodies() {
     in.layer = o.layer();
     const PhysicsRecord& seen = *r->physics;
     in.teleport = seen.stepSeen + 1 != steps_ || seen.leftAt != in.position || seen.leftTurned != in.rotation;
+    in.sweep = in.teleport && seen.stepSeen + 1 == steps_;
     o.bodyStep = steps_;
     o.bodyIndex = static_cast<uint32_t>(bodyInputs_.size());
     bodyInputs_.push_back(in);
