@@ -65,7 +65,8 @@ class WalkWorld {
     world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep, nlohmann::json::parse(R"({
       "animatorControllers": {"Character": {"states": ["Locomotion"],
         "parameters": {"InputHorizontal": 0, "InputVertical": 0, "InputMagnitude": 0, "IsGrounded": true}}}})"));
-    for (int i = 0; i < 30; ++i) frame();  // settles on the floor
+    for (int i = 0; i < 30; ++i) world_->frame(kFixedStep, {});  // settles on the floor
+    for (int i = 0; i < 10; ++i) frame();  // up to speed
   }
 
   void frame() {

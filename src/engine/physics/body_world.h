@@ -31,7 +31,9 @@ struct BodyInput {
   bool kinematic = false;
   bool fixed = false;    // a collider under no body
   bool teleport = false;  // put it at `position` although the simulation moves it
+  bool sweep = false;     // with teleport: moved from where the last step left it, so a wall on the way stops it
   float friction = 0.5f;  // of its surfaces; a pair's is the product of both
+  bool walker = false;  // other moving bodies stop it but it never pushes them
   int32_t layer = 0;
   uint32_t firstPart = 0;  // into the parts list of the tick
   uint32_t partCount = 0;

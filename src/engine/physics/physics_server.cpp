@@ -16,8 +16,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kWalkerMass = 0.01f;  // of a walking character's body against others
-
 bool isFinite(host::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The object and every ancestor still stand (no destruction is pending).
@@ -120,11 +118,12 @@ void PhysicsServer::tickBodies() {
     // crates it walks into rather than shoving them; its motor steers it.
     if (const auto motor = o.component<host::CharacterMotor>(); motor && motor->enabled()) {
       in.friction = 0;
-      in.mass = std::min(in.mass, kWalkerMass);
+      in.walker = true;
     }
     in.layer = o.layer();
     const PhysicsRecord& seen = *r->physics;
     in.teleport = seen.tickSeen + 1 != ticks_ || seen.leftAt != in.position || seen.leftTurned != in.rotation;
+    in.sweep = in.teleport && seen.tickSeen + 1 == ticks_;
     o.bodyTick = ticks_;
     o.bodyIndex = static_cast<uint32_t>(bodyInputs_.size());
     bodyInputs_.push_back(in);
