@@ -309,6 +309,11 @@ int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, cons
     std::cerr << "error: --watch goes with the window; a picture drawn offscreen is of one moment\n";
     return 2;
   }
+  if (args.watch && args.record) {
+    // A scene read again from disk is not in the recording, so its replay would differ.
+    std::cerr << "error: --record goes without --watch; a recording replays the files it started with\n";
+    return 2;
+  }
   if (!args.screenshot && args.scenario) {
     // In the window a person plays; a scenario's steps would fight them.
     std::cerr << "error: --scenario goes with --screenshot FILE.png; `eightworlds run --scenario` plays one headless\n";
