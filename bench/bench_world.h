@@ -33,4 +33,23 @@ inline std::unique_ptr<engine::World> startWorld(engine::SceneDesc scene, const 
   return world;
 }
 
+// A component of class `cls` with the fields given, as a scene file writes them.
+inline engine::ComponentDesc component(const host::ScriptRegistry& registry, const char* cls,
+                                       nlohmann::json fields = nlohmann::json::object()) {
+  engine::ComponentDesc c;
+  c.cls = registry.find(cls);
+  for (auto& [k, v] : fields.items()) c.fields.emplace_back(c.cls->field(k), v);
+  return c;
+}
+
+inline engine::ObjectDesc object(const char* name, host::Vec3 at, std::vector<engine::ComponentDesc> components,
+                                 int32_t layer = 0) {
+  engine::ObjectDesc o;
+  o.name = name;
+  o.position = at;
+  o.layer = layer;
+  o.components = std::move(components);
+  return o;
+}
+
 }  // namespace bench

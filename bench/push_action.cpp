@@ -23,22 +23,8 @@ namespace {
 constexpr float kFixedDelta = 1.0f / 60.0f;
 constexpr int32_t kPushLayer = 9;
 
-engine::ComponentDesc component(const host::ScriptRegistry& registry, const char* cls,
-                                nlohmann::json fields = nlohmann::json::object()) {
-  engine::ComponentDesc c;
-  c.cls = registry.find(cls);
-  for (auto& [k, v] : fields.items()) c.fields.emplace_back(c.cls->field(k), v);
-  return c;
-}
-
-engine::ObjectDesc object(const char* name, host::Vec3 at, std::vector<engine::ComponentDesc> components, int32_t layer = 0) {
-  engine::ObjectDesc o;
-  o.name = name;
-  o.position = at;
-  o.layer = layer;
-  o.components = std::move(components);
-  return o;
-}
+using bench::component;
+using bench::object;
 
 class PushWorld {
  public:
