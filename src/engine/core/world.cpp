@@ -21,8 +21,8 @@ World::World(WorldOptions options)
       assets_(options_.project.assets, slots_),
       render_(slots_, *options_.log),
       physics_(options_.project, scene_, clock_, *options_.log, options_.debugRay),
-      scene_({options_.project, options_.scenes, *options_.log, options_.note, host_, slots_, routines_, assets_,
-              dispatch_, physics_}) {
+      scene_({options_.project, options_.scenes, options_.rereadScenes ? options_.registry : nullptr, *options_.log,
+              options_.note, host_, slots_, routines_, assets_, dispatch_, physics_}) {
   clock_.setFixedDelta(options_.project.fixedTimestep);
   host_.scenes = &scene_;
   host_.time = &clock_;
