@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -42,11 +44,20 @@ class Pool {
     std::unique_lock lock(m_);
     done_.wait(lock, [&] { return busy_ == 0; });
     work_ = nullptr;
+    // The work is done everywhere before anything it threw goes on.
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   }
 
  private:
+  // What a piece throws is kept (the first of them) and stops the rest.
   void take(const std::function<void(int32_t)>& work, int32_t count) {
-    for (int32_t i = next_.fetch_add(1, std::memory_order_relaxed); i < count; i = next_.fetch_add(1, std::memory_order_relaxed)) work(i);
+    try {
+      for (int32_t i = next_.fetch_add(1, std::memory_order_relaxed); i < count; i = next_.fetch_add(1, std::memory_order_relaxed)) work(i);
+    } catch (...) {
+      next_.store(count, std::memory_order_relaxed);
+      std::lock_guard lock(m_);
+      if (!failure_) failure_ = std::current_exception();
+    }
   }
 
   void serve(int32_t index) {
@@ -78,6 +89,7 @@ class Pool {
   int32_t count_ = 0, helpers_ = 0, busy_ = 0;
   uint64_t generation_ = 0;
   bool stopping_ = false;
+  std::exception_ptr failure_;
   std::atomic<int32_t> next_{0};
 };
 

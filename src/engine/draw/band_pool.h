@@ -12,7 +12,8 @@ int32_t everyCore();
 // Calls `work(i)` once for each i from 0 to `count` - 1, on at most
 // `threads` threads (the caller's among them; 0 means every core), and
 // returns when all calls have returned. Calls from several threads at once
-// take turns.
+// take turns. When a call throws, the pieces not yet begun are skipped and
+// the first exception is thrown on once every thread has stopped.
 void runBands(int32_t count, int32_t threads, const std::function<void(int32_t)>& work);
 
 }  // namespace engine
