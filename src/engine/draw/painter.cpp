@@ -161,16 +161,22 @@ class Rasteriser {
       return Edge{-(to.y - from.y) * invArea, (to.x - from.x) * invArea, ((to.y - from.y) * from.x - (to.x - from.x) * from.y) * invArea};
     };
     const std::array<Edge, 3> e{edgeOf(p[1], p[2]), edgeOf(p[2], p[0]), edgeOf(p[0], p[1])};
+    // The coefficients and rows as locals: the byte stores into the
+    // picture could otherwise change them, as far as the compiler knows.
+    const float a0 = e[0].a, b0 = e[0].b, c0 = e[0].c, a1 = e[1].a, b1 = e[1].b, c1 = e[1].c, a2 = e[2].a, b2 = e[2].b, c2 = e[2].c;
+    const float z0 = p[0].z, z1 = p[1].z, z2 = p[2].z;
     for (int32_t y = y0; y <= y1; ++y) {
       const auto [from, to] = rowSpan(e, static_cast<float>(y) + 0.5f, x0, x1);
+      Rgba* const pixels = &t_.at(0, y);
+      float* const depths = &t_.depthAt(0, y);
+      const float py = static_cast<float>(y) + 0.5f;
       for (int32_t x = from; x <= to; ++x) {
-        const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-        const float w0 = e[0].a * px + e[0].b * py + e[0].c, w1 = e[1].a * px + e[1].b * py + e[1].c,
-                    w2 = e[2].a * px + e[2].b * py + e[2].c;
+        const float px = static_cast<float>(x) + 0.5f;
+        const float w0 = a0 * px + b0 * py + c0, w1 = a1 * px + b1 * py + c1, w2 = a2 * px + b2 * py + c2;
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-        const float z = w0 * p[0].z + w1 * p[1].z + w2 * p[2].z;
+        const float z = w0 * z0 + w1 * z1 + w2 * z2;
         if (z > 1) continue;  // beyond the far plane
-        float& depth = t_.depthAt(x, y);
+        float& depth = depths[x];
         if (z >= depth) continue;
         Rgba c = flat;
         if (texture) {
@@ -182,8 +188,8 @@ class Rasteriser {
           c = toRgba(colour * Vec4(s.r, s.g, s.b, 255) / 255.0f);
         }
         depth = z;
-        if (c.a == 255) t_.at(x, y) = c;
-        else t_.blend(x, y, c);
+        if (c.a == 255) pixels[x] = c;
+        else PixelBuffer::blendInto(pixels[x], c);
       }
     }
   }

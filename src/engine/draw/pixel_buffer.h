@@ -53,8 +53,8 @@ class PixelBuffer {
     std::fill(depth_.begin() + from, depth_.begin() + to, std::numeric_limits<float>::infinity());
   }
   // Lays `colour` over the pixel by its alpha times `coverage` (0 to 1).
-  void blend(int32_t x, int32_t y, Rgba colour, float coverage = 1.0f) {
-    Rgba& p = at(x, y);
+  void blend(int32_t x, int32_t y, Rgba colour, float coverage = 1.0f) { blendInto(at(x, y), colour, coverage); }
+  static void blendInto(Rgba& p, Rgba colour, float coverage = 1.0f) {
     const float a = coverage * static_cast<float>(colour.a) / 255.0f;
     const auto mix = [a](uint8_t under, uint8_t over) {
       return static_cast<uint8_t>(static_cast<float>(under) + (static_cast<float>(over) - static_cast<float>(under)) * a + 0.5f);
