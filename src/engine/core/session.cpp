@@ -53,6 +53,7 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   w.project = std::move(project);
   w.scenes = std::move(loaded.value->scenes);
   w.registry = options.registry;
+  w.rereadScenes = true;
   w.prefs = s->prefs_.get();
   w.flushPrefs = [store = s->prefs_.get()] { store->flush(); };
   w.dataDir = s->dataDir_.string();

@@ -26,8 +26,8 @@ World::World(WorldOptions options)
             runCommand(target, command, arg);
           }),
       pointer_(scene_, *options_.log, ui_, options_.adSurface),
-      scene_({options_.project, options_.scenes, *options_.log, options_.note, host_, slots_, routines_, assets_,
-              dispatch_, physics_}) {
+      scene_({options_.project, options_.scenes, options_.rereadScenes ? options_.registry : nullptr, *options_.log,
+              options_.note, host_, slots_, routines_, assets_, dispatch_, physics_}) {
   clock_.setFixedDelta(options_.project.fixedTimestep);
   host_.scenes = &scene_;
   host_.time = &clock_;
@@ -127,6 +127,7 @@ void World::replaceScenes(const ProjectDesc& project, std::vector<SceneDesc> sce
   options_.project.sceneNames = project.sceneNames;
   options_.project.templates = project.templates;
   options_.scenes = std::move(scenes);
+  scene_.scenesReplaced();
 }
 
 void World::flushDestructions() {

@@ -33,6 +33,9 @@ struct WorldOptions {
   ProjectDesc project;
   std::vector<SceneDesc> scenes;  // parallel to project.scenes
   const host::ScriptRegistry* registry = nullptr;
+  // The scenes came from their files: each scene's objects are kept only
+  // while it is being built, and read from the file again at each load.
+  bool rereadScenes = false;
   host::PreferenceStore* prefs = nullptr;
   std::function<void()> flushPrefs;  // makes the frame's writes durable
   std::string dataDir;

@@ -9,16 +9,19 @@ eightworlds=$1 project=$2
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$work/data"  # the save file goes here; the game makes no directory for it
-start_game "$project" --data-dir "$work/data"
+# A quarter of the screen's pixels: frames stay short on a busy machine, where
+# a frame over a quarter of a second would be cut short and walk less.
+start_game "$project" --size 640x360 --data-dir "$work/data"
 wait_for "note: scene loaded: Walk"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 sleep 1  # the character settles on the floor
 
-# The player's x as the Save button (canvas (20, 660), 160 x 40) writes it.
+# The player's x as the Save button (canvas (20, 660), 160 x 40; half that in
+# the window) writes it.
 saved_x() {
   rm -f "$work/data/player.save"
   for try in 1 2 3; do
-    xdotool mousemove --window "$window" 100 40 click 1
+    xdotool mousemove --window "$window" 50 20 click 1
     for _ in $(seq 30); do [ -s "$work/data/player.save" ] && break 2; sleep 0.1; done
   done
   [ -s "$work/data/player.save" ] || fail "the Save button wrote no save file"
