@@ -22,13 +22,15 @@ test: asan
 	ctest --preset asan -j $(JOBS)
 
 # Each program also writes its results as JSON; the table at the end holds
-# every ratio the engine is held to.
+# every ratio the engine is held to. The frame loop repeats most: its
+# 100,000-object figures move the most from run to run.
 BENCH_OUT = build/bench
 bench: release
-	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec prefs_flush physics drawing rendering_pass push_action walking
+	cmake --build --preset release -j $(JOBS) --target frame_loop scene_load nrbf_codec prefs_flush physics drawing rendering_pass push_action walking object_memory
 	mkdir -p $(BENCH_OUT)
-	for b in frame_loop scene_load prefs_flush physics drawing rendering_pass push_action walking; do \
-	  build/release/bench/$$b --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+	for b in frame_loop scene_load prefs_flush physics drawing rendering_pass push_action walking object_memory; do \
+	  reps=3; [ $$b = frame_loop ] && reps=9; \
+	  build/release/bench/$$b --benchmark_repetitions=$$reps --benchmark_report_aggregates_only=true \
 	    --benchmark_enable_random_interleaving=true \
 	    --benchmark_out=$(BENCH_OUT)/$$b.json --benchmark_out_format=json || exit 1; \
 	done

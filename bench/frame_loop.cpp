@@ -2,7 +2,7 @@
 // virtual calls over the very same script objects.
 //
 // The scene has N root objects (no hierarchy); object i carries one script
-// of type i % 3. No object has a collider, so a physics step costs only its
+// of type i % 3. No object has a collider, so a physics tick costs only its
 // dispatch and the engine's scan for colliders. In the mixed scene the three
 // types override one moment, two moments and none. The routine benchmarks
 // run routines of one script over a frame.
@@ -20,10 +20,10 @@
 
 namespace {
 
-// A frame lasts exactly one fixed step (the same float value), so every
-// frame runs exactly one physics step.
-constexpr float kFixedStep = 1.0f / 60.0f;
-constexpr double kFrameSeconds = static_cast<double>(kFixedStep);
+// A frame lasts exactly the fixed delta (the same float value), so every
+// frame runs exactly one physics tick.
+constexpr float kFixedDelta = 1.0f / 60.0f;
+constexpr double kFrameSeconds = static_cast<double>(kFixedDelta);
 
 enum class Scene { Counters, Mixed, NoScripts };
 
@@ -51,7 +51,7 @@ class CounterWorld {
       scene.roots.push_back(std::move(object));
     }
 
-    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep);
+    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedDelta);
 
     for (engine::EngineObject* root : world_->scene().roots())
       for (host::Component* c : root->components())
@@ -118,7 +118,7 @@ void BM_VirtualLoopFrame(benchmark::State& state) {
 }
 
 // C: the four script moments an engine frame dispatches to every started
-// script (physics step, every frame, after frame, end of frame), each as a
+// script (physics tick, every frame, after frame, end of frame), each as a
 // plain loop of virtual calls: the like-for-like floor for A.
 void BM_VirtualLoopEveryMoment(benchmark::State& state) {
   CounterWorld w(state.range(0), Scene::Counters);

@@ -1,5 +1,5 @@
 // The engine's physics against Bullet used directly on the same world:
-// a ray cast among 100 bodies, and a fixed step of 1,000 resting bodies.
+// a ray cast among 100 bodies, and a fixed tick of 1,000 resting bodies.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -32,7 +32,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kFixedDelta = 1.0f / 60.0f;
 
 engine::ComponentDesc component(const host::ScriptRegistry& registry, const char* cls,
                                 std::vector<std::pair<const char*, nlohmann::json>> fields) {
@@ -48,7 +48,7 @@ class PhysicsWorld {
   explicit PhysicsWorld(const std::function<std::vector<engine::ObjectDesc>(const host::ScriptRegistry&)>& roots) {
     engine::registerEngineComponents(registry_);
     engine::SceneDesc scene{"Bench", "", roots(registry_)};
-    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep);
+    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedDelta);
   }
   engine::World& world() { return *world_; }
 
@@ -80,7 +80,7 @@ std::vector<engine::ObjectDesc> wall(const host::ScriptRegistry& registry) {
 
 void BM_EngineRaycast(benchmark::State& state) {
   PhysicsWorld w(wall);
-  w.world().frame(kFixedStep, {});
+  w.world().frame(kFixedDelta, {});
   host::Physics& physics = *w.world().host().physics;
   host::RaycastHit hit;
   physics.raycast({0, 0, 0}, {0, 0, 1}, 1, -1, hit);  // places the colliders, once
@@ -133,7 +133,7 @@ void BM_BulletRayTest(benchmark::State& state) {
 BENCHMARK(BM_BulletRayTest);
 
 // ---------------------------------------------------------------------------
-// A fixed step of 1,000 unit boxes with bodies, resting in a 32 x 32 grid
+// A fixed tick of 1,000 unit boxes with bodies, resting in a 32 x 32 grid
 // (the last rows short) on one wide fixed floor whose top is at height 0.
 constexpr int kResting = 1000;
 
@@ -157,12 +157,12 @@ std::vector<engine::ObjectDesc> floorOfBoxes(const host::ScriptRegistry& registr
   return roots;
 }
 
-constexpr int kSettleSteps = 120;
+constexpr int kSettleTicks = 120;
 
 void BM_EnginePhysicsStep(benchmark::State& state) {
   PhysicsWorld w(floorOfBoxes);
-  for (int i = 0; i < kSettleSteps; ++i) w.world().frame(kFixedStep, {});
-  for (auto _ : state) w.world().frame(kFixedStep, {});
+  for (int i = 0; i < kSettleTicks; ++i) w.world().frame(kFixedDelta, {});
+  for (auto _ : state) w.world().frame(kFixedDelta, {});
   if (std::abs(w.world().scene().findPath("Box 0")->position().y - 0.5f) > 0.05f) state.SkipWithError("the boxes did not rest");
 }
 BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
@@ -196,8 +196,8 @@ void BM_BulletStepSimulation(benchmark::State& state) {
     shapes.push_back(std::move(compound));
     bodies.push_back(std::move(body));
   }
-  for (int i = 0; i < kSettleSteps; ++i) world.stepSimulation(kFixedStep, 0, kFixedStep);
-  for (auto _ : state) world.stepSimulation(kFixedStep, 0, kFixedStep);
+  for (int i = 0; i < kSettleTicks; ++i) world.stepSimulation(kFixedDelta, 0, kFixedDelta);
+  for (auto _ : state) world.stepSimulation(kFixedDelta, 0, kFixedDelta);
   if (std::abs(bodies[0]->getWorldTransform().getOrigin().y() - 0.5f) > 0.05f) state.SkipWithError("the boxes did not rest");
   for (auto& b : bodies) world.removeRigidBody(b.get());
   world.removeRigidBody(&floor);

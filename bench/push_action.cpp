@@ -3,7 +3,7 @@
 //
 // The scene: a floor, the character (kit, animator, capsule, body and the
 // push-and-pull action) and a crate with a push point in front of it. One
-// physics step per frame. In the pushing world the character holds the
+// physics tick per frame. In the pushing world the character holds the
 // crate and the stick swings between forward and back every 30 frames, so
 // both bodies keep moving; in the baseline the push layer is the crate's but
 // the button is never pressed.
@@ -20,25 +20,11 @@
 
 namespace {
 
-constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kFixedDelta = 1.0f / 60.0f;
 constexpr int32_t kPushLayer = 9;
 
-engine::ComponentDesc component(const host::ScriptRegistry& registry, const char* cls,
-                                nlohmann::json fields = nlohmann::json::object()) {
-  engine::ComponentDesc c;
-  c.cls = registry.find(cls);
-  for (auto& [k, v] : fields.items()) c.fields.emplace_back(c.cls->field(k), v);
-  return c;
-}
-
-engine::ObjectDesc object(const char* name, host::Vec3 at, std::vector<engine::ComponentDesc> components, int32_t layer = 0) {
-  engine::ObjectDesc o;
-  o.name = name;
-  o.position = at;
-  o.layer = layer;
-  o.components = std::move(components);
-  return o;
-}
+using bench::component;
+using bench::object;
 
 class PushWorld {
  public:
@@ -64,7 +50,7 @@ class PushWorld {
     crate.children.push_back(face);
     engine::SceneDesc scene{"Push", "", {floor, character, crate}};
 
-    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep, nlohmann::json::parse(R"({
+    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedDelta, nlohmann::json::parse(R"({
       "animatorControllers": {"Character": {"states": ["Locomotion", "StartPushAndPull", "StopPushAndPull", "Falling"],
         "parameters": {"InputHorizontal": 0, "InputVertical": 0, "InputMagnitude": 0, "IsGrounded": true}}},
       "curves": {"Linear": {"keys": [[0, 0], [1, 1]]}}})"));
@@ -72,7 +58,7 @@ class PushWorld {
     if (engage) {
       engine::FrameInput press;
       press.pressed.set(static_cast<size_t>(host::Key::E));
-      world_->frame(kFixedStep, press);
+      world_->frame(kFixedDelta, press);
       for (int i = 0; i < 10; ++i) frame();
     }
     engaged_ = engage;
@@ -82,7 +68,7 @@ class PushWorld {
     engine::FrameInput in;
     if (engaged_) in.axes["Vertical"] = (frames_ / 30) % 2 == 0 ? 1.0f : -1.0f;
     ++frames_;
-    world_->frame(kFixedStep, in);
+    world_->frame(kFixedDelta, in);
   }
   bool pushing() const {
     const auto* motor = world_->scene().findPath("Player")->component<host::CharacterMotor>().get();

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kFixedDelta = 1.0f / 60.0f;
 
 class SpriteWorld {
  public:
@@ -43,10 +43,10 @@ class SpriteWorld {
       }
       scene.roots.push_back(std::move(object));
     }
-    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep, {{"sprites", {{"Dot", nlohmann::json::object()}}}});
+    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedDelta, {{"sprites", {{"Dot", nlohmann::json::object()}}}});
     world_->frame(kFrameSeconds(), {});
   }
-  static double kFrameSeconds() { return static_cast<double>(kFixedStep); }
+  static double kFrameSeconds() { return static_cast<double>(kFixedDelta); }
   engine::World& world() { return *world_; }
 
  private:

@@ -234,7 +234,7 @@ void BM_StartWorldWithRoutines(benchmark::State& state) { startWorld(state, Vari
 
 // Unloading the scene: a load of the empty scene requested, then the frame
 // that carries it out (disabling, destroying and freeing every object).
-// Time stands still, so no physics step runs; the frame's script passes are
+// Time stands still, so no physics tick runs; the frame's script passes are
 // included, and they are small beside the unload (see frame_loop).
 void unloadScene(benchmark::State& state, Variant variant) {
   const auto loaded = loadAll(state, variant);

@@ -2,7 +2,7 @@
 // level with the character standing still.
 //
 // The level: a camera, a floor, four walls round it, three crates and the
-// character (kit, animator, capsule and body). One physics step per frame.
+// character (kit, animator, capsule and body). One physics tick per frame.
 // The walking character turns a quarter every 60 frames, so it walks a square
 // and meets the crates and walls on the way; the standing one gets no input.
 #include <benchmark/benchmark.h>
@@ -17,23 +17,10 @@
 
 namespace {
 
-constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kFixedDelta = 1.0f / 60.0f;
 
-engine::ComponentDesc component(const host::ScriptRegistry& registry, const char* cls,
-                                nlohmann::json fields = nlohmann::json::object()) {
-  engine::ComponentDesc c;
-  c.cls = registry.find(cls);
-  for (auto& [k, v] : fields.items()) c.fields.emplace_back(c.cls->field(k), v);
-  return c;
-}
-
-engine::ObjectDesc object(const char* name, host::Vec3 at, std::vector<engine::ComponentDesc> components) {
-  engine::ObjectDesc o;
-  o.name = name;
-  o.position = at;
-  o.components = std::move(components);
-  return o;
-}
+using bench::component;
+using bench::object;
 
 class WalkWorld {
  public:
@@ -62,10 +49,11 @@ class WalkWorld {
                 component(r, "RigidBody", {{"mass", 70}}), component(r, "CharacterMotor"), component(r, "CharacterInput")}),
     };
     engine::SceneDesc scene{"Walk", "", roots};
-    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedStep, nlohmann::json::parse(R"({
+    world_ = bench::startWorld(std::move(scene), registry_, prefs_, log_, kFixedDelta, nlohmann::json::parse(R"({
       "animatorControllers": {"Character": {"states": ["Locomotion"],
         "parameters": {"InputHorizontal": 0, "InputVertical": 0, "InputMagnitude": 0, "IsGrounded": true}}}})"));
-    for (int i = 0; i < 30; ++i) frame();  // settles on the floor
+    for (int i = 0; i < 30; ++i) world_->frame(kFixedDelta, {});  // settles on the floor
+    for (int i = 0; i < 10; ++i) frame();  // up to speed
   }
 
   void frame() {
@@ -76,7 +64,7 @@ class WalkWorld {
       in.axes = {{"Horizontal", side[0]}, {"Vertical", side[1]}};
     }
     ++frames_;
-    world_->frame(kFixedStep, in);
+    world_->frame(kFixedDelta, in);
   }
   float speed() const {
     const auto body = world_->scene().findPath("Player")->component<host::RigidBody>();

@@ -42,9 +42,10 @@ std::string putText(const engine::FileWriter& write, const std::filesystem::path
 
 // `beforeStart` sees the session before its first scene starts; false stops.
 std::unique_ptr<engine::Session> openSession(const PlayArgs& args, const host::ScriptRegistry& registry,
-                                             const std::function<bool(engine::Session&)>& beforeStart = {}) {
+                                             const std::function<bool(engine::Session&)>& beforeStart = {},
+                                             decltype(engine::SessionOptions::openAudio) openAudio = {}) {
   const std::filesystem::path project = args.project.value_or(defaultProject());
-  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote, {}});
+  auto opened = engine::Session::open({project, args.dataDir, &registry, printLine, printNote, {}, std::move(openAudio)});
   if (auto* problems = std::get_if<std::vector<engine::Diagnostic>>(&opened)) {
     for (auto& p : *problems) std::cerr << "error: " << p.formatted() << '\n';
     return nullptr;
@@ -228,9 +229,16 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry, const eng
               << "); use --screenshot FILE.png --frames N for a picture, or `eightworlds run` to play headless\n";
     return 2;
   }
+  // The sound device, or a game that plays silently.
+  const auto openAudio = [](const std::filesystem::path& projectDir, std::function<void(const std::string&)> report) {
+    std::string error;
+    std::unique_ptr<host::AudioOutput> audio = engine::SdlAudio::open(projectDir, std::move(report), error);
+    if (!audio) std::cerr << "error: " << error << "; the game plays silently\n";
+    return audio;
+  };
   std::optional<Recording> recording;
   if (args.record) recording.emplace(args, write, true);
-  auto session = openSession(args, registry, [&](engine::Session& s) { return !recording || recording->begin(s); });
+  auto session = openSession(args, registry, [&](engine::Session& s) { return !recording || recording->begin(s); }, openAudio);
   if (!session) return 1;
   if (recording && !recording->save(*session)) {
     session->world().shutdown();
@@ -251,10 +259,6 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry, const eng
     return 1;
   }
   Drawing with(args, *session);
-  auto audio = engine::SdlAudio::open(world.project().file.parent_path(),
-                                      [&log = session->log()](const std::string& e) { log.error(e); }, error);
-  if (audio) world.host().audio = audio.get();
-  else std::cerr << "error: " << error << "; the game plays silently\n";
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
   auto last = started;
@@ -292,7 +296,6 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry, const eng
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (world.quitRequested()) printNote("quit");
   printNote(fmt::format("{} frames in {:.2f} s ({:.1f} frames per second)", frames, seconds, seconds > 0 ? frames / seconds : 0.0));
-  world.host().audio = nullptr;
   const bool recorded = !recording || recording->save(*session);
   if (recording && recorded) printNote("session recorded to " + args.record->string());
   world.shutdown();
@@ -304,6 +307,11 @@ int window(const PlayArgs& args, const host::ScriptRegistry& registry, const eng
 int playCommand(const PlayArgs& args, const host::ScriptRegistry& registry, const engine::FileWriter& write) {
   if (args.watch && args.screenshot) {
     std::cerr << "error: --watch goes with the window; a picture drawn offscreen is of one moment\n";
+    return 2;
+  }
+  if (args.watch && args.record) {
+    // A scene read again from disk is not in the recording, so its replay would differ.
+    std::cerr << "error: --record goes without --watch; a recording replays the files it started with\n";
     return 2;
   }
   if (!args.screenshot && args.scenario) {

@@ -55,7 +55,7 @@ class Animator : public Component {
   virtual const std::string& currentState() const = 0;  // the state it is in
 
   // Hand goals: a weight in [0, 1] and a world target, 0 and (0, 0, 0) at
-  // first; every physics step sets both weights back to 0 before its handlers run.
+  // first; every physics tick sets both weights back to 0 before its handlers run.
   virtual void setIKPositionWeight(AvatarIKGoal goal, float weight) = 0;
   virtual float getIKPositionWeight(AvatarIKGoal goal) const = 0;
   virtual void setIKPosition(AvatarIKGoal goal, Vec3 target) = 0;  // world

@@ -1,6 +1,6 @@
 #pragma once
 // The circular countdown timer widget: a ring-shaped fill with a time text.
-// Its every-frame step adds the scaled frame time to `elapsed` while it is
+// Every frame it adds the scaled frame time to `elapsed` while it is
 // not paused; on reaching `duration` it stops there, pauses and raises
 // `onFinished` once.
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Engine components that scene data places on objects: colliders.
-// They hold data only; the engine's physics reads them every step.
+// They hold data only; the engine's physics reads them every physics tick.
 #include "host/component.h"
 
 namespace host {

@@ -63,11 +63,11 @@ class SceneScript : public Component {
   virtual void onCreate() {}       // once, when the object first becomes active
   virtual void onEnable() {}       // each time the script becomes enabled and active
   virtual void onDisable() {}      // each time it stops being enabled and active
-  virtual void onFirstFrame() {}   // once, before its first every-frame step
+  virtual void onFirstFrame() {}   // once, before its first onFrame
   virtual void onFrame() {}        // every frame
-  virtual void onPhysicsStep() {}  // every fixed physics step
+  virtual void onPhysicsStep() {}  // every fixed physics tick
   virtual void onAnimatorMove() {} // every frame an enabled Animator on its object updates
-  virtual void onAfterFrame() {}   // every frame, after all every-frame steps
+  virtual void onAfterFrame() {}   // every frame, after every onFrame
   virtual void onEndOfFrame() {}   // every frame, last of the script moments
   virtual void onDestroy() {}      // once, when destroyed (if it was ever created)
   // A collider of this object and one of another object, one of the two a
@@ -75,7 +75,7 @@ class SceneScript : public Component {
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
   // Contacts with a non-trigger collider of another object: enter once, stay
-  // at every physics step of the contact (the first included), exit once.
+  // at every physics tick of the contact (the first included), exit once.
   virtual void onCollisionEnter(Collision&) {}
   virtual void onCollisionStay(Collision&) {}
   virtual void onCollisionExit(Collision&) {}

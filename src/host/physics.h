@@ -58,7 +58,7 @@ class Physics {
   virtual void drawRay(Vec3 origin, Vec3 direction, Vec4 color) = 0;
 };
 
-// Moves its object under gravity and contacts at every physics step, or,
+// Moves its object under gravity and contacts at every physics tick, or,
 // when kinematic, follows wherever its object is put.
 class RigidBody : public Component {
  public:

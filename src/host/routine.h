@@ -91,9 +91,9 @@ struct WaitFor {
 // Waits until `seconds` of scaled game time have passed; stands still while
 // the time scale is 0.
 inline detail::WaitFor<WaitKind::Seconds> wait_seconds(float seconds) { return {seconds}; }
-// Waits until the every-frame step of the next frame.
+// Waits until the every-frame moment of the next frame.
 inline detail::WaitFor<WaitKind::NextFrame> next_frame() { return {}; }
-// Waits until the end of this frame, after every step and before destruction.
+// Waits until the end of this frame, after every moment and before destruction.
 inline detail::WaitFor<WaitKind::EndOfFrame> end_of_frame() { return {}; }
 
 }  // namespace host

@@ -71,7 +71,7 @@ class Time {
   virtual float unscaledTime() const = 0;       // real seconds since the run began
   virtual float timeScale() const = 0;  // 1: game time runs as real time
   virtual void setTimeScale(float scale) = 0;  // 0 stops scaled time
-  virtual float fixedDelta() const = 0;        // seconds of one physics step
+  virtual float fixedDelta() const = 0;        // seconds of one physics tick
   virtual int64_t frameCount() const = 0;      // frames begun since the run began
 };
 

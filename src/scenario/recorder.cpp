@@ -35,6 +35,26 @@ std::string relativeTo(const std::filesystem::path& target, const std::filesyste
 // The store's own files are not copied: its contents go into `prefs`.
 bool isStoreFile(const std::string& name) { return name.starts_with("prefs.sqlite3"); }
 
+// A frame's whole input, for the `input` step: what changed from the carried state.
+json inputOf(const std::bitset<host::kKeyCount>& pressed, const std::bitset<host::kKeyCount>& held,
+             const std::vector<std::string>& buttons, const PointerEvents& pointer, const ScenarioRecorder::Carried& now,
+             bool pointerSame, bool axesSame) {
+  json in = json::object();
+  if (pressed.any()) in["down"] = keyList(pressed);
+  if (held.any()) in["held"] = keyList(held);
+  if (!buttons.empty()) in["buttons"] = buttons;
+  if (!pointer.empty()) {
+    in["pointer"] = json::array();
+    for (const auto& [phase, at] : pointer) in["pointer"].push_back({phaseName(phase), at.x, at.y});
+  }
+  if (!pointerSame) {
+    in["at"] = {now.at.x, now.at.y};
+    in["pointerHeld"] = now.pointerHeld;
+  }
+  if (!axesSame) in["axes"] = now.axes;
+  return in;
+}
+
 }  // namespace
 
 ScenarioRecorder::ScenarioRecorder(std::filesystem::path file, const std::filesystem::path& project, nlohmann::json scene,
@@ -75,9 +95,10 @@ void ScenarioRecorder::frame(double seconds, const FrameInput& input, const Poin
   const uint32_t digest = positionDigest(world);
   const bool pointerSame = now.at.x == carried_.at.x && now.at.y == carried_.at.y && now.pointerHeld == carried_.pointerHeld;
   const bool axesSame = now.axes == carried_.axes;
+  const bool buttons = !input.joystickPressed.empty();
 
   // A frame with nothing new continues the step before it.
-  if (!steps_.empty() && pressed.none() && pointer.empty() && pointerSame && axesSame && held == steps_.back().held) {
+  if (!steps_.empty() && pressed.none() && !buttons && pointer.empty() && pointerSame && axesSame && held == steps_.back().held) {
     Step& last = steps_.back();
     ++last.frames;
     last.dt.push_back(seconds);
@@ -89,7 +110,9 @@ void ScenarioRecorder::frame(double seconds, const FrameInput& input, const Poin
   step.after = now;
   step.dt = {seconds};
   step.digests = {digest};
-  if (pointer.empty() && pointerSame && axesSame && pressed == held) {
+  if (buttons) {
+    step.body = {{"input", inputOf(pressed, held, input.joystickPressed, pointer, now, pointerSame, axesSame)}};
+  } else if (pointer.empty() && pointerSame && axesSame && pressed == held) {
     step.body = held.none() ? json{{"frames", 1}} : json{{"hold", keyList(held)}};
   } else if (pointer.empty() && pointerSame && held.none()) {
     step.body = {{"axes", now.axes}};
@@ -97,19 +120,7 @@ void ScenarioRecorder::frame(double seconds, const FrameInput& input, const Poin
              now.at.y == pointer[0].second.y && now.pointerHeld == (pointer[0].first != PointerPhase::Up)) {
     step.body = {{"pointer", phaseName(pointer[0].first)}, {"at", {pointer[0].second.x, pointer[0].second.y}}};
   } else {
-    json in = json::object();
-    if (pressed.any()) in["down"] = keyList(pressed);
-    if (held.any()) in["held"] = keyList(held);
-    if (!pointer.empty()) {
-      in["pointer"] = json::array();
-      for (const auto& [phase, at] : pointer) in["pointer"].push_back({phaseName(phase), at.x, at.y});
-    }
-    if (!pointerSame) {
-      in["at"] = {now.at.x, now.at.y};
-      in["pointerHeld"] = now.pointerHeld;
-    }
-    if (!axesSame) in["axes"] = now.axes;
-    step.body = {{"input", std::move(in)}};
+    step.body = {{"input", inputOf(pressed, held, input.joystickPressed, pointer, now, pointerSame, axesSame)}};
   }
   carried_ = now;
   steps_.push_back(std::move(step));

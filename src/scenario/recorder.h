@@ -44,12 +44,14 @@ class ScenarioRecorder {
   std::string text(Session& session) const;
   const std::filesystem::path& file() const { return file_; }
 
- private:
+  // What holds from one frame to the next until a step changes it.
   struct Carried {
     host::Vec2 at{0, 0};
     bool pointerHeld = false;
     std::map<std::string, float, std::less<>> axes;
   };
+
+ private:
   struct Step {
     nlohmann::ordered_json body;  // the step without its frame count, times and digests
     std::bitset<host::kKeyCount> held;

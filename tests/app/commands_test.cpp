@@ -230,6 +230,8 @@ TEST_F(Commands, UnusableArgumentsAreRefusedWithOneLine) {
        "error: --size 16385x16: expected WIDTHxHEIGHT, each from 16 to 16384, such as 1280x720\n"},
       {{"play", p, "--data-dir", data, "--screenshot", shot, "--watch"},
        "error: --watch goes with the window; a picture drawn offscreen is of one moment\n"},
+      {{"play", p, "--data-dir", data, "--watch", "--record", shot},
+       "error: --record goes without --watch; a recording replays the files it started with\n"},
       {{"schema", "--out", ""}, "error: --out must be a directory name, not empty\n"},
   };
   const fs::path work = tmp.path() / "work";

@@ -121,14 +121,15 @@ TEST_F(Joystick, ThePlayerMovesOncePerDragEventNotPerFrame) {
   EXPECT_EQ(joystick().Horizontal(), 1.0f) << "the input stays while shown";
 }
 
-// Each drag moves the transform; the next physics step takes the body back
-// out of the wall, so a long drag toward it ends against its face.
+// Each drag moves the transform, a frame's twelve drags a whole unit, more
+// than the wall is thick; the next physics step stops the body at the face
+// on its way, so a long drag toward the wall ends against it.
 TEST_F(Joystick, ADragIntoAWallLeavesThePlayerOutsideIt) {
   startJoystick(nlohmann::json::object(), {0, 0}, true);
   press(kPress);
   for (int i = 0; i < 60; ++i)
     frameWith([&] {
-      for (int k = 0; k < 3; ++k) world->pointer().drag(kPress + host::Vec2(0, kHeight / 2));  // full forward
+      for (int k = 0; k < 12; ++k) world->pointer().drag(kPress + host::Vec2(0, kHeight / 2));  // full forward
     });
   EXPECT_GT(playerPosition().x, 1.0f - kPlayerRadius - 0.02f) << "walked up to the wall";
   EXPECT_LE(playerPosition().x, 1.0f - kPlayerRadius + 0.01f) << "never through it";

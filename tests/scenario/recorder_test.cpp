@@ -25,6 +25,7 @@ class Walker : public Recorder {
     if (input().keyHeld(host::Key::D)) transform().setPosition(transform().position() + host::Vec3(speed * time().frameDelta(), 0, 0));
     if (input().keyPressed(host::Key::Z)) prefs().setInt("presses", prefs().getInt("presses") + 1);
     if (input().axis("Horizontal") != 0) say("axis " + std::to_string(input().axis("Horizontal")));
+    if (host::InputBinding{"E", "A", ""}.buttonDown(input())) say("push");
   }
 };
 
@@ -138,6 +139,9 @@ struct Recording : ::testing::Test {
     f.emplace_back(1.0 / 60, released,
                    engine::PointerEvents{{engine::PointerPhase::Up, {120, 70}}, {engine::PointerPhase::Down, {115, 65}},
                                          {engine::PointerPhase::Up, {120, 70}}});
+    engine::FrameInput button = released;
+    button.joystickPressed = {"A"};
+    f.emplace_back(1.0 / 60, button, engine::PointerEvents{});
     engine::FrameInput stick = released;
     stick.axes["Horizontal"] = 0.5f;
     for (int i = 0; i < 3; ++i) f.emplace_back(1.0 / 30, stick, engine::PointerEvents{});
@@ -155,6 +159,8 @@ TEST_F(Recording, ReplaysTheSessionWithTheSameLogStoreAndPositions) {
   EXPECT_TRUE(outcome.passed) << ::testing::PrintToString(outcome.failures);
   EXPECT_EQ(replayed, played);
   EXPECT_THAT(played, ::testing::Contains(HasSubstr("probe.up")).Times(2));
+  EXPECT_THAT(played, ::testing::Contains(HasSubstr("p.push")).Times(1));  // the controller's south button
+  EXPECT_THAT(text, HasSubstr(R"({"input":{"buttons":["A"]})"));
   // Frames with nothing new fold into the step before; the starting store and save go with it.
   EXPECT_THAT(text, HasSubstr(R"("prefs": {"presses":5})"));
   EXPECT_THAT(text, HasSubstr(R"({"hold":"D","frames":4,"dt":[0.017,0.018,0.019,0.02])"));

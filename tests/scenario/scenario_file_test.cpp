@@ -64,6 +64,8 @@ const std::vector<RefusedCase> kRefusedCases = {
     {"InputBadKey", withSteps(R"({"input": {"held": ["D", "Shift"]}})"), "steps[0].input.held", "expects a key"},
     {"InputBadPointerEvent", withSteps(R"({"input": {"pointer": [["down", 1, 2], ["press", 1, 2]]}})"), "steps[0].input.pointer",
      "expects a list of [\"down\" | \"drag\" | \"up\", X, Y]"},
+    {"InputButtonsNotAList", withSteps(R"({"input": {"buttons": "A"}})"), "steps[0].input.buttons",
+     "expects a list of game-controller button names"},
     {"InputAxisBeyondOne", withSteps(R"({"input": {"axes": {"Horizontal": 1.5}}})"), R"(steps[0].input.axes["Horizontal"])",
      "expects a named value from -1 to 1"},
     {"PersonClosesAdsNotBool", R"({"personClosesAds": 1, "steps": []})", "personClosesAds", "expects true or false"},

@@ -33,7 +33,7 @@ class EngineAnimator final : public host::Animator {
   void setIKPosition(host::AvatarIKGoal goal, host::Vec3 target) override;
   host::Vec3 getIKPosition(host::AvatarIKGoal goal) const override;
 
-  // Called at the start of each physics step.
+  // Called at the start of each physics tick.
   void clearIKWeights();
   // Every play, cross-fade and parameter write, in order.
   const std::vector<AnimatorRecord>& records() const { return records_; }

@@ -1,5 +1,5 @@
 #pragma once
-// The run's clock: real and scaled time, frame count and fixed steps.
+// The run's clock: real and scaled time, frame count and fixed ticks.
 #include <cstdint>
 
 #include "host/services.h"
@@ -28,15 +28,15 @@ class Clock final : public host::Time {
     fixedAccumulator_ += scaledDelta_;
   }
   double preciseGameTime() const { return gameTime_; }
-  // Takes one fixed step from the accumulated scaled time, if one is due.
-  bool takeFixedStep() {
+  // Takes one fixed tick from the accumulated scaled time, if one is due.
+  bool takeFixedTick() {
     if (fixedAccumulator_ + 1e-7 < fixedDelta_) return false;
     fixedAccumulator_ -= fixedDelta_;
     return true;
   }
-  // Drops accumulated time beyond `steps` fixed steps (after a long frame).
-  void capAccumulator(int steps) {
-    const double cap = static_cast<double>(fixedDelta_) * steps;
+  // Drops accumulated time beyond `ticks` fixed ticks (after a long frame).
+  void capAccumulator(int ticks) {
+    const double cap = static_cast<double>(fixedDelta_) * ticks;
     if (fixedAccumulator_ > cap) fixedAccumulator_ = cap;
   }
 

@@ -19,7 +19,7 @@ class Dispatch {
  public:
   // A script's frame state, one byte in the script (Component::frameState).
   static constexpr uint8_t kLive = 1;           // mirrors ComponentRecord::live
-  static constexpr uint8_t kStarted = 2;        // its first-frame step has run
+  static constexpr uint8_t kStarted = 2;        // its first-frame moment has run
   static constexpr uint8_t kHasFirstFrame = 4;  // its class overrides onFirstFrame
   static bool started(const ComponentRecord& r) { return r.script && (r.script->frameState() & kStarted); }
 

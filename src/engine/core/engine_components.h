@@ -3,7 +3,8 @@
 
 namespace engine {
 
-// Registers the components the engine provides to scene files: colliders and cameras.
+// Registers the components the engine provides to scene files, each
+// subsystem's own in turn.
 void registerEngineComponents(host::ScriptRegistry& registry);
 
 }  // namespace engine

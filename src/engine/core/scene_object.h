@@ -16,11 +16,11 @@ class EngineObject;
 class SceneTree;
 
 // Engine-side state of one component.
-// Physics bookkeeping, valid in the physics step numbered `stepSeen`: for a
-// body, where the step left its object; for a solid collider, the object that
+// Physics bookkeeping, valid in the physics tick numbered `tickSeen`: for a
+// body, where the tick left its object; for a solid collider, the object that
 // hears of its contacts.
 struct PhysicsRecord {
-  uint64_t stepSeen = 0;
+  uint64_t tickSeen = 0;
   EngineObject* contactOwner = nullptr;
   uint64_t placement = 0;  // a collider: the last placement of colliders that took it in
   host::Vec3 leftAt{0, 0, 0};
@@ -92,8 +92,8 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   void refreshHierarchyFlag();
 
   bool survivor = false;            // root marked to survive scene loads
-  // In the physics step numbered `bodyStep`, its body is `bodyIndex` of the step's bodies.
-  uint64_t bodyStep = 0;
+  // In the physics tick numbered `bodyTick`, its body is `bodyIndex` of the tick's bodies.
+  uint64_t bodyTick = 0;
   uint32_t bodyIndex = 0;
   bool destroyRequested = false;
 

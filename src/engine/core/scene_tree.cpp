@@ -317,7 +317,18 @@ void SceneTree::load(std::string_view sceneName) {
   p_.log.error(fmt::format("Scene \"{}\" cannot be loaded: it is not in the build's scene list", sceneName));
 }
 
-void SceneTree::loadNow(int32_t sceneIndex) {
+bool SceneTree::loadNow(int32_t sceneIndex) {
+  SceneDesc& scene = p_.scenes.at(static_cast<size_t>(sceneIndex));
+  const auto index = static_cast<size_t>(sceneIndex);
+  if (index < dropped_.size() && dropped_[index]) {
+    LoadResult<SceneDesc> read = loadScene(p_.project, sceneIndex, *p_.reread);
+    if (!read.value) {
+      for (const Diagnostic& d : read.problems) p_.log.error(fmt::format("Scene \"{}\" cannot be loaded: {}", scene.name, d.formatted()));
+      return false;
+    }
+    scene.roots = std::move(read.value->roots);
+    dropped_[index] = false;
+  }
   std::vector<EngineObject*> old = sceneRoots_;
   for (EngineObject* root : old) teardown(*root);
   // Free the old scene in one pass; scripts may have moved roots meanwhile.
@@ -326,7 +337,6 @@ void SceneTree::loadNow(int32_t sceneIndex) {
   std::erase_if(sceneRoots_, [&](EngineObject* r) { return !objects_.count(r); });
 
   sceneIndex_ = sceneIndex;
-  const SceneDesc& scene = p_.scenes.at(static_cast<size_t>(sceneIndex));
   Built made;
   std::vector<EngineObject*> newRoots;
   for (const ObjectDesc& desc : scene.roots) newRoots.push_back(&buildTree(desc, nullptr, made));
@@ -336,12 +346,17 @@ void SceneTree::loadNow(int32_t sceneIndex) {
     host::Ref<host::SceneObject> ref(root);
     if (ref) bringToLife(*root);
   }
+  if (p_.reread) {
+    std::vector<ObjectDesc>().swap(scene.roots);
+    dropped_.resize(p_.scenes.size());
+    dropped_[index] = true;
+  }
+  return true;
 }
 
 bool SceneTree::completePendingLoad() {
   if (!pendingLoad_) return false;
-  loadNow(*std::exchange(pendingLoad_, std::nullopt));
-  return true;
+  return loadNow(*std::exchange(pendingLoad_, std::nullopt));
 }
 
 void SceneTree::teardownAll() {

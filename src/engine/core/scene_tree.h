@@ -30,7 +30,10 @@ class PhysicsServer;
 // What the tree works with; the world owns all of it.
 struct SceneTreeParts {
   const ProjectDesc& project;
-  const std::vector<SceneDesc>& scenes;  // parallel to project.scenes
+  std::vector<SceneDesc>& scenes;  // parallel to project.scenes
+  // When set, a scene's objects are dropped from `scenes` once built and
+  // read again from its file, checked with this registry, at its next load.
+  const host::ScriptRegistry* reread;
   GameLog& log;
   const std::function<void(const std::string&)>& note;  // the engine's own notes
   host::Host& host;
@@ -82,8 +85,12 @@ class SceneTree final : public host::Scenes {
   // a requested scene load completes (objects marked to survive stay).
   void flushDestructions();
   bool completePendingLoad();
-  // Replaces the active scene at once.
-  void loadNow(int32_t sceneIndex);
+  // The scene descriptions were replaced by ones just read and checked: the
+  // next load of each builds from them instead of reading its file again.
+  void scenesReplaced() { dropped_.clear(); }
+  // Replaces the active scene at once; false, with an error line for each
+  // problem, when its file no longer reads (the active scene then stays).
+  bool loadNow(int32_t sceneIndex);
   // Disables, then destroys, every script (the run ends).
   void teardownAll();
 
@@ -121,6 +128,7 @@ class SceneTree final : public host::Scenes {
   std::optional<int32_t> pendingLoad_;
   std::vector<int32_t> loadRequests_;
   uint64_t nextComponentId_ = 1;
+  std::vector<bool> dropped_;  // by scene index: its objects are to be read again
 };
 
 }  // namespace engine

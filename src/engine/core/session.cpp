@@ -47,10 +47,13 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   // Scene data the game survives: reported once, before the run.
   for (const SceneDesc& scene : loaded.value->scenes)
     for (const Diagnostic& d : checkSliderRanges(scene)) s->log_.error(d.formatted());
+  if (options.openAudio)
+    s->audio_ = options.openAudio(project.file.parent_path(), [&log = s->log_](const std::string& e) { log.error(e); });
   WorldOptions w;
   w.project = std::move(project);
   w.scenes = std::move(loaded.value->scenes);
   w.registry = options.registry;
+  w.rereadScenes = true;
   w.prefs = s->prefs_.get();
   w.flushPrefs = [store = s->prefs_.get()] { store->flush(); };
   w.dataDir = s->dataDir_.string();
@@ -61,6 +64,7 @@ std::variant<std::unique_ptr<Session>, std::vector<Diagnostic>> Session::open(co
   w.ads = s->ads_.get();
   s->adSurface_ = std::make_unique<NetworkAdSurface>(*s->ads_);
   w.adSurface = s->adSurface_.get();
+  w.audio = s->audio_.get();
   w.betweenFrames.push_back([ads = s->ads_.get()] { ads->deliverPending(); });
   s->world_ = std::make_unique<World>(std::move(w));
   return s;

@@ -12,6 +12,7 @@
 #include "engine/savefile/nrbf_save_files.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
+#include "host/audio.h"
 #include "host/physics.h"
 #include "engine/core/world.h"
 
@@ -24,6 +25,11 @@ struct SessionOptions {
   std::function<void(const LogLine&)> echo;       // every log line as written
   std::function<void(const std::string&)> note;   // the engine's own notes
   std::function<void(const host::DebugRay&)> debugRay;  // each debug ray a script draws
+  // Opens the sound device for the project in `projectDir`, reporting each
+  // clip that cannot play through `report`; none, or null: clips play silently.
+  std::function<std::unique_ptr<host::AudioOutput>(const std::filesystem::path& projectDir,
+                                                   std::function<void(const std::string&)> report)>
+      openAudio = nullptr;
 };
 
 // The persistent data directory: the explicit one, else the project's
@@ -70,6 +76,7 @@ class Session {
   NrbfSaveFiles saveFiles_;
   std::unique_ptr<SimulatedAdNetwork> ads_;  // outlives the world that uses it
   std::unique_ptr<AdSurface> adSurface_;     // ads_ as the pointer meets them
+  std::unique_ptr<host::AudioOutput> audio_;  // the device, after the world that plays on it
   std::unique_ptr<World> world_;
 };
 

@@ -26,8 +26,8 @@ World::World(WorldOptions options)
             runCommand(target, command, arg);
           }),
       pointer_(scene_, *options_.log, ui_, options_.adSurface),
-      scene_({options_.project, options_.scenes, *options_.log, options_.note, host_, slots_, routines_, assets_,
-              dispatch_, physics_}) {
+      scene_({options_.project, options_.scenes, options_.rereadScenes ? options_.registry : nullptr, *options_.log,
+              options_.note, host_, slots_, routines_, assets_, dispatch_, physics_}) {
   clock_.setFixedDelta(options_.project.fixedTimestep);
   host_.scenes = &scene_;
   host_.time = &clock_;
@@ -39,6 +39,7 @@ World::World(WorldOptions options)
   host_.processValues = &processValues_;
   host_.saveFiles = options_.saveFiles;
   host_.ads = options_.ads;
+  host_.audio = options_.audio;
   host_.ui = &ui_;
   host_.scoreSum = &scoreSum_;
   host_.physics = &physics_;
@@ -49,27 +50,27 @@ World::World(WorldOptions options)
 World::~World() = default;
 
 // ---------------------------------------------------------------------------
-// The frame. Every frame runs these steps in this order:
+// The frame. Every frame runs these parts in this order:
 //  1. input for the frame is sampled;
 //  2. events that arrived between frames are delivered (advertising
 //     callbacks, then controls and scenario steps);
-//  3. first-frame steps of scripts that have not had theirs;
-//  4. the physics steps that fall due (fixed step on scaled time): each sets
-//     the animators' hand-goal weights to 0, runs the physics-step handlers,
+//  3. the first-frame moment of scripts that have not had theirs;
+//  4. the physics ticks that fall due (fixed ticks on scaled time): each sets
+//     the animators' hand-goal weights to 0, runs the `onPhysicsStep` handlers,
 //     advances the bodies, then reports trigger and collision events
 //     (physics/physics_server.cpp);
-//  5. every-frame steps, then routines waiting for the next frame or for
+//  5. the every-frame moment, then routines waiting for the next frame or for
 //     seconds resume;
 //  6. animation update: each enabled animator, in scene order, calls the
 //     motion callbacks of the scripts on its object;
-//  7. after-frame steps;
+//  7. the after-frame moment;
 //  8. rendering state: what each camera drew, which renderers' visible
 //     flags then show to the next frame;
-//  9. end-of-frame steps, then routines waiting for the end of the frame;
+//  9. the end-of-frame moment, then routines waiting for the end of the frame;
 // 10. destructions take effect, a requested scene load completes (objects
 //     marked to survive stay), and the frame's preference writes are made
 //     durable.
-// Within each step scripts run in scene order: survivors first, then the
+// Within each moment scripts run in scene order: survivors first, then the
 // active scene, each tree depth first. Each pass over scripts, animators or
 // renderers begins at a checkpoint, where the dispatch lists catch up with
 // the scene: components added, removed or reordered during a pass join the
@@ -86,9 +87,9 @@ void World::frame(double seconds, const FrameInput& input, const std::function<v
   runFirstFrames();
   sceneUnstarted_ = false;
 
-  const int maxSteps = std::max(1, static_cast<int>(std::ceil(kMaxPhysicsCatchUp / clock_.fixedDelta())));
-  clock_.capAccumulator(maxSteps);
-  while (clock_.takeFixedStep()) physicsStep();
+  const int maxTicks = std::max(1, static_cast<int>(std::ceil(kMaxPhysicsCatchUp / clock_.fixedDelta())));
+  clock_.capAccumulator(maxTicks);
+  while (clock_.takeFixedTick()) physicsTick();
 
   runMoment<host::Moment::Frame>();
   routines_.resumeFrameWaits();
@@ -126,6 +127,7 @@ void World::replaceScenes(const ProjectDesc& project, std::vector<SceneDesc> sce
   options_.project.sceneNames = project.sceneNames;
   options_.project.templates = project.templates;
   options_.scenes = std::move(scenes);
+  scene_.scenesReplaced();
 }
 
 void World::flushDestructions() {
@@ -173,10 +175,10 @@ void World::runMoment() {
   }
 }
 
-void World::physicsStep() {
-  clearHandGoals();  // a hand goal holds until the next physics step
+void World::physicsTick() {
+  clearHandGoals();  // a hand goal holds until the next physics tick
   runMoment<host::Moment::PhysicsStep>();
-  physics_.step();
+  physics_.tick();
 }
 
 void World::runCommand(host::Component& target, const host::CommandDescription& command, const host::FieldValue* arg) {

@@ -33,6 +33,9 @@ struct WorldOptions {
   ProjectDesc project;
   std::vector<SceneDesc> scenes;  // parallel to project.scenes
   const host::ScriptRegistry* registry = nullptr;
+  // The scenes came from their files: each scene's objects are kept only
+  // while it is being built, and read from the file again at each load.
+  bool rereadScenes = false;
   host::PreferenceStore* prefs = nullptr;
   std::function<void()> flushPrefs;  // makes the frame's writes durable
   std::string dataDir;
@@ -42,6 +45,7 @@ struct WorldOptions {
   host::SaveFiles* saveFiles = nullptr;
   host::AdNetwork* ads = nullptr;
   AdSurface* adSurface = nullptr;  // the same ads as the pointer meets them
+  host::AudioOutput* audio = nullptr;  // none: clips play silently
   // Deliver what arrived between frames (advertising callbacks and the like),
   // called where the frame delivers events.
   std::vector<std::function<void()>> betweenFrames;
@@ -101,7 +105,7 @@ class World final {
   // Runs the moment of every live, started script whose class overrides it.
   template <host::Moment M>
   void runMoment();
-  void physicsStep();
+  void physicsTick();
   void clearHandGoals();
   void animationUpdate();
   void renderingPass();

@@ -13,6 +13,8 @@ namespace engine {
 // quality levels that draw the world at another size than the target, it is
 // drawn into `world` when given (kept by the caller from picture to picture,
 // so that it is not made anew each time), else into a buffer of its own.
-void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text, PixelBuffer* world = nullptr);
+// The picture is drawn in bands of rows on up to `threads` threads (0: one a
+// core), all done before it returns; the bytes are the same for any number.
+void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text, PixelBuffer* world = nullptr, int32_t threads = 0);
 
 }  // namespace engine

@@ -45,13 +45,16 @@ class PixelBuffer {
   // Rows from the top, four bytes a pixel.
   const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }
 
-  void clear(Rgba colour) {
-    std::fill(pixels_.begin(), pixels_.end(), colour);
-    std::fill(depth_.begin(), depth_.end(), std::numeric_limits<float>::infinity());
+  void clear(Rgba colour) { clear(colour, 0, height_); }
+  // Only rows y0 to y1 - 1.
+  void clear(Rgba colour, int32_t y0, int32_t y1) {
+    const auto from = static_cast<ptrdiff_t>(index(0, y0)), to = static_cast<ptrdiff_t>(index(0, y1));
+    std::fill(pixels_.begin() + from, pixels_.begin() + to, colour);
+    std::fill(depth_.begin() + from, depth_.begin() + to, std::numeric_limits<float>::infinity());
   }
   // Lays `colour` over the pixel by its alpha times `coverage` (0 to 1).
-  void blend(int32_t x, int32_t y, Rgba colour, float coverage = 1.0f) {
-    Rgba& p = at(x, y);
+  void blend(int32_t x, int32_t y, Rgba colour, float coverage = 1.0f) { blendInto(at(x, y), colour, coverage); }
+  static void blendInto(Rgba& p, Rgba colour, float coverage = 1.0f) {
     const float a = coverage * static_cast<float>(colour.a) / 255.0f;
     const auto mix = [a](uint8_t under, uint8_t over) {
       return static_cast<uint8_t>(static_cast<float>(under) + (static_cast<float>(over) - static_cast<float>(under)) * a + 0.5f);

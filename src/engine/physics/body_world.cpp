@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/layer_matrix.h"
@@ -51,16 +52,17 @@ std::unique_ptr<btConvexShape> buildExactShape(const ResolvedShape& shape) {
 struct BodyWorld::Impl {
   struct Body {
     uint64_t id = 0;
-    bool fixed = false, kinematic = false;
+    bool fixed = false, kinematic = false, walker = false;
+    bool moves() const { return !fixed && !kinematic; }
     float mass = 0;
     int32_t layer = 0;
-    uint64_t seenInStep = 0;
+    uint64_t seenInTick = 0;
     std::vector<BodyPart> parts;
     std::vector<std::unique_ptr<btCollisionShape>> partShapes;
     std::vector<std::unique_ptr<btConvexShape>> exactShapes;  // one per part
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
-    btTransform detectedAt;  // the pose Bullet's collision detection saw in the last step
+    btTransform detectedAt;  // the pose Bullet's collision detection saw in the last tick
   };
 
   // Pairs form only between layers that interact, never within one body, and
@@ -70,8 +72,11 @@ struct BodyWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
       const Body& a = bodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
       const Body& b = bodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-      const bool eitherMoves = !(a.fixed || a.kinematic) || !(b.fixed || b.kinematic);
-      return &a != &b && eitherMoves && !a.parts.empty() && !b.parts.empty() && layers->interact(a.layer, b.layer);
+      const bool eitherMoves = a.moves() || b.moves();
+      // A walker and a moving body meet in resolveWalkers instead.
+      const bool walkerMeetsMover = (a.walker && b.moves()) || (b.walker && a.moves());
+      return &a != &b && eitherMoves && !walkerMeetsMover && !a.parts.empty() && !b.parts.empty() &&
+             layers->interact(a.layer, b.layer);
     }
   };
 
@@ -99,11 +104,12 @@ struct BodyWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter;
   std::unordered_map<uint64_t, std::unique_ptr<Body>> bodies;
-  uint64_t stepCount = 0;
-  std::vector<BodyContact> contacts;  // the first `contactCount` are this step's; the rest keep their storage
+  uint64_t tickCount = 0;
+  std::vector<BodyContact> contacts;  // the first `contactCount` are this tick's; the rest keep their storage
   size_t contactCount = 0;
-  std::vector<std::pair<const Body*, const Body*>> nearPairs;  // of this step, to measure
-  std::vector<Body*> moved;  // moving bodies whose objects were moved directly since the last step
+  std::vector<std::pair<const Body*, const Body*>> nearPairs;  // of this tick, to measure
+  // Moving bodies whose objects were moved directly since the last tick, with where they were moved from.
+  std::vector<std::pair<Body*, btVector3>> moved;
   btManifoldArray pairManifolds;
   btVoronoiSimplexSolver simplexSolver;
   btGjkEpaPenetrationDepthSolver penetrationSolver;
@@ -139,6 +145,7 @@ struct BodyWorld::Impl {
   }
 
   void configure(Body& b, const BodyInput& in) {
+    b.walker = in.walker;
     b.fixed = in.fixed;
     b.kinematic = in.kinematic;
     b.mass = in.mass;
@@ -181,23 +188,25 @@ struct BodyWorld::Impl {
       world.addRigidBody(slot->body.get());
     }
     Body& b = *slot;
-    b.seenInStep = stepCount;
+    b.seenInTick = tickCount;
     if (!created) {
       bool same = b.parts.size() == in.partCount;
       for (uint32_t i = 0; same && i < in.partCount; ++i) same = samePart(b.parts[i], first[i]);
       const bool reconfigure = b.fixed != in.fixed || b.kinematic != in.kinematic || b.mass != in.mass;
-      const bool reenter = !same || reconfigure || b.layer != in.layer;
+      const bool reenter = !same || reconfigure || b.layer != in.layer || b.walker != in.walker;
       if (reenter) world.removeRigidBody(b.body.get());
       if (!same) {
         rebuildShape(b, first, in.partCount);
         b.body->setCollisionShape(b.shape.get());
       }
-      if (reconfigure || b.layer != in.layer) configure(b, in);
+      if (reconfigure || b.layer != in.layer || b.walker != in.walker) configure(b, in);
       // A kinematic body keeps its last pose as the start of the move, so that Bullet
       // gives it the velocity of that move.
+      const btTransform left = b.body->getWorldTransform();
       if (in.fixed || in.kinematic || in.teleport) place(b, in, !in.kinematic);
       if (reenter) world.addRigidBody(b.body.get());
-      if (in.teleport && !in.fixed && !in.kinematic && !b.parts.empty()) moved.push_back(&b);
+      if (in.teleport && !in.fixed && !in.kinematic && !b.parts.empty())
+        moved.push_back({&b, in.sweep ? left.getOrigin() : b.body->getWorldTransform().getOrigin()});
     }
     if (b.body->getFriction() != in.friction) b.body->setFriction(in.friction);
     if (!in.fixed) {
@@ -209,14 +218,13 @@ struct BodyWorld::Impl {
     b.body->setUserIndex(static_cast<int>(b.parts.size()));  // lets notePair skip reaching the Body
   }
 
-  // The deepest overlap of a moved body with a fixed or kinematic one it may
-  // touch, as the move that ends it.
+  // The deepest overlap of a body with others it may touch (fixed and
+  // kinematic ones, or moving ones), as the move that ends it.
   struct Overlap : btCollisionWorld::ContactResultCallback {
-    Overlap(const Body& self, const LayerMatrix& layers) : self(self), layers(layers) {}
+    Overlap(const Body& self, const LayerMatrix& layers, bool movers) : self(self), layers(layers), movers(movers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       const Body& other = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      return &other != &self && (other.fixed || other.kinematic) && !other.parts.empty() &&
-             layers.interact(self.layer, other.layer);
+      return &other != &self && other.moves() == movers && !other.parts.empty() && layers.interact(self.layer, other.layer);
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
@@ -229,31 +237,111 @@ struct BodyWorld::Impl {
     }
     const Body& self;
     const LayerMatrix& layers;
+    bool movers;
     btScalar deepest = kOverlapSlop;
     btVector3 out{0, 0, 0};
   };
   static constexpr btScalar kOverlapSlop = 0.005f;  // a resting contact's own depth
 
   // A direct move does not carry a body into a wall: before the step, each
-  // moved body leaves what fixed or kinematic colliders it overlaps, deepest
-  // first, along the shortest way out.
+  // moved body leaves the fixed and kinematic colliders it overlaps.
   void resolveMoves() {
     if (moved.empty()) return;
     world.updateAabbs();
-    for (Body* b : moved) {
-      for (int pass = 0; pass < 4; ++pass) {
-        Overlap overlap(*b, layers);
-        world.contactTest(b->body.get(), overlap);
-        if (overlap.out.isZero()) break;
-        btTransform pose = b->body->getWorldTransform();
-        pose.setOrigin(pose.getOrigin() + overlap.out);
-        b->body->setWorldTransform(pose);
-        b->body->setInterpolationWorldTransform(pose);
-        world.updateSingleAabb(b->body.get());
-      }
+    for (auto& [b, from] : moved) {
+      if (overlaps(*b)) stopOnTheWay(*b, from);
+      leave(*b, false);
       b->detectedAt = b->body->getWorldTransform();
     }
     moved.clear();
+  }
+
+  bool overlaps(const Body& b) {
+    Overlap overlap(b, layers, false);
+    world.contactTest(b.body.get(), overlap);
+    return !overlap.out.isZero();
+  }
+
+  // The first fixed or kinematic collider on the way from `from` to where `b`
+  // is now stops it there; the rest of the move goes on along its surface.
+  void stopOnTheWay(Body& b, btVector3 from) {
+    btTransform pose = b.body->getWorldTransform();
+    btVector3 to = pose.getOrigin();
+    for (int pass = 0; pass < 2; ++pass) {
+      const btVector3 move = to - from;
+      if (move.length2() < SIMD_EPSILON) break;
+      btScalar fraction = 1;
+      btVector3 normal(0, 0, 0);
+      for (size_t i = 0; i < b.parts.size(); ++i) {
+        Sweep sweep(b, layers, move);
+        const btTransform part = partPose(b.parts[i]);
+        btTransform start = pose * part, end = pose * part;
+        start.setOrigin((btTransform(pose.getBasis(), from) * part).getOrigin());
+        world.convexSweepTest(b.exactShapes[i].get(), start, end, sweep);
+        if (sweep.hasHit() && sweep.m_closestHitFraction < fraction) {
+          fraction = sweep.m_closestHitFraction;
+          normal = sweep.m_hitNormalWorld;
+        }
+      }
+      const btScalar back = 0.5f * kContactDistance / move.length();  // still in contact
+      const btVector3 stop = from + move * std::max<btScalar>(0, fraction - back);
+      pose.setOrigin(stop);
+      if (fraction >= 1) break;
+      const btVector3 rest = move * (1 - fraction);
+      from = stop;
+      to = stop + rest - normal * rest.dot(normal);
+    }
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    world.updateSingleAabb(b.body.get());
+  }
+
+  // The first fixed or kinematic collider a swept part of `self` meets
+  // head-on: a surface it only slides along (the floor) does not stop it.
+  struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+    Sweep(const Body& self, const LayerMatrix& layers, const btVector3& move)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), move), self(self), layers(layers), move(move) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const Body& other = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      return &other != &self && !other.moves() && !other.parts.empty() && layers.interact(self.layer, other.layer);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& hit, bool normalInWorldSpace) override {
+      const btVector3 normal = normalInWorldSpace ? hit.m_hitNormalLocal
+                                                  : hit.m_hitCollisionObject->getWorldTransform().getBasis() * hit.m_hitNormalLocal;
+      if (normal.dot(move) > -1e-4f * move.length()) return 1;
+      return ClosestConvexResultCallback::addSingleResult(hit, normalInWorldSpace);
+    }
+    const Body& self;
+    const LayerMatrix& layers;
+    btVector3 move;
+  };
+
+  // After the step each walker leaves the moving bodies it walked into, and
+  // loses the part of its velocity that went into them; they feel nothing.
+  void resolveWalkers() {
+    bool updated = false;
+    for (auto& [id, b] : bodies) {
+      if (!b->walker || !b->moves() || b->parts.empty()) continue;
+      if (!std::exchange(updated, true)) world.updateAabbs();
+      leave(*b, true);
+    }
+  }
+
+  // Takes `b` out of what it overlaps, deepest first, by the shortest way.
+  void leave(Body& b, bool movers) {
+    for (int pass = 0; pass < 4; ++pass) {
+      Overlap overlap(b, layers, movers);
+      world.contactTest(b.body.get(), overlap);
+      if (overlap.out.isZero()) return;
+      btTransform pose = b.body->getWorldTransform();
+      pose.setOrigin(pose.getOrigin() + overlap.out);
+      b.body->setWorldTransform(pose);
+      b.body->setInterpolationWorldTransform(pose);
+      world.updateSingleAabb(b.body.get());
+      const btVector3 n = overlap.out.normalized();
+      const btVector3 v = b.body->getLinearVelocity();
+      if (v.dot(n) < 0) b.body->setLinearVelocity(v - n * v.dot(n));
+    }
   }
 
   static uint64_t colliderOf(const Body& b, int index) {
@@ -324,7 +412,7 @@ struct BodyWorld::Impl {
   }
 
   // Measures each pair of colliders of the noted pairs that no manifold
-  // reported, at the poses the step's collision detection saw.
+  // reported, at the poses the tick's collision detection saw.
   void addGapContacts() {
     const size_t reported = contactCount;
     const auto isReported = [&](std::pair<uint64_t, uint64_t> ids) {
@@ -376,12 +464,12 @@ void BodyWorld::setLayersInteract(int32_t layerA, int32_t layerB, bool interact)
   if (impl_->layers.set(layerA, layerB, interact)) impl_->layersChanged = true;
 }
 
-void BodyWorld::step(std::vector<BodyInput>& inputs, const std::vector<BodyPart>& parts, float seconds) {
+void BodyWorld::tick(std::vector<BodyInput>& inputs, const std::vector<BodyPart>& parts, float seconds) {
   Impl& m = *impl_;
-  ++m.stepCount;
+  ++m.tickCount;
   for (const BodyInput& in : inputs) m.sync(in, parts);
   std::erase_if(m.bodies, [&](auto& entry) {
-    if (entry.second->seenInStep == m.stepCount) return false;
+    if (entry.second->seenInTick == m.tickCount) return false;
     m.world.removeRigidBody(entry.second->body.get());
     return true;
   });
@@ -395,6 +483,7 @@ void BodyWorld::step(std::vector<BodyInput>& inputs, const std::vector<BodyPart>
   m.nearPairs.clear();
   m.resolveMoves();
   m.world.stepSimulation(seconds, 0, seconds);
+  m.resolveWalkers();
   for (BodyInput& in : inputs) {
     if (in.fixed || in.kinematic) continue;
     const btRigidBody& body = *m.bodies.at(in.id)->body;

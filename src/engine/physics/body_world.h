@@ -1,6 +1,6 @@
 #pragma once
-// Rigid bodies and the colliders that stand in their way, stepped by Bullet:
-// gravity, integration and contact resolution, and the contacts of each step.
+// Rigid bodies and the colliders that stand in their way, advanced by Bullet:
+// gravity, integration and contact resolution, and the contacts of each tick.
 // Bullet stays behind the implementation.
 #include <cstdint>
 #include <memory>
@@ -19,7 +19,7 @@ struct BodyPart {
   host::Quat rotation;
 };
 
-// One body for one step. A solid collider under no body takes part as a
+// One body for one tick. A solid collider under no body takes part as a
 // fixed body of its own with one part at its centre.
 struct BodyInput {
   uint64_t id;  // stable while it lives, unique among bodies and colliders
@@ -31,9 +31,11 @@ struct BodyInput {
   bool kinematic = false;
   bool fixed = false;    // a collider under no body
   bool teleport = false;  // put it at `position` although the simulation moves it
+  bool sweep = false;     // with teleport: moved from where the last step left it, so a wall on the way stops it
   float friction = 0.5f;  // of its surfaces; a pair's is the product of both
+  bool walker = false;  // other moving bodies stop it but it never pushes them
   int32_t layer = 0;
-  uint32_t firstPart = 0;  // into the parts list of the step
+  uint32_t firstPart = 0;  // into the parts list of the tick
   uint32_t partCount = 0;
 };
 
@@ -60,12 +62,12 @@ class BodyWorld {
   void setGravity(host::Vec3 gravity);
   void setLayersInteract(int32_t layerA, int32_t layerB, bool interact);
 
-  // Advances `bodies` by one step of `seconds`: afterwards each moving
+  // Advances `bodies` by one tick of `seconds`: afterwards each moving
   // body's `position` and `velocity` hold the simulation's values. Bodies
   // missing from the input leave the simulation.
-  void step(std::vector<BodyInput>& bodies, const std::vector<BodyPart>& parts, float seconds);
+  void tick(std::vector<BodyInput>& bodies, const std::vector<BodyPart>& parts, float seconds);
 
-  // Pairs of colliders in contact at the last step, in a stable order.
+  // Pairs of colliders in contact at the last tick, in a stable order.
   std::span<const BodyContact> contacts() const;
 
  private:

@@ -12,8 +12,8 @@ struct CollisionQueries::Impl {
   bool layersChanged = false;
   OverlapScene scene{layers};
   OverlapTracker tracker;
-  InputPositions positions;                                // reused between steps
-  std::unordered_map<uint64_t, uint32_t> occurrences;      // reused between steps
+  InputPositions positions;                                // reused between ticks
+  std::unordered_map<uint64_t, uint32_t> occurrences;      // reused between ticks
 };
 
 CollisionQueries::CollisionQueries() : impl_(std::make_unique<Impl>()) {}
@@ -34,7 +34,7 @@ void CollisionQueries::placeAll(std::span<const ColliderState> colliders) {
   Impl& m = *impl_;
   m.positions.clear();
   m.occurrences.clear();
-  m.scene.beginStep();
+  m.scene.beginTick();
   for (std::size_t i = 0; i < colliders.size(); ++i) {
     const ColliderState& c = colliders[i];
     if (!LayerMatrix::isValid(c.layer)) continue;
@@ -50,7 +50,7 @@ void CollisionQueries::placeAll(std::span<const ColliderState> colliders) {
   m.scene.dropUnplaced();
 }
 
-std::vector<TriggerEvent> CollisionQueries::step(std::span<const ColliderState> colliders) {
+std::vector<TriggerEvent> CollisionQueries::tick(std::span<const ColliderState> colliders) {
   placeAll(colliders);
   return impl_->tracker.update(impl_->scene.detect(), impl_->positions);
 }

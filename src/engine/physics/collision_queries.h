@@ -1,6 +1,6 @@
 #pragma once
 // Queries against the colliders where they are placed, without simulating
-// anything: which pairs start and stop overlapping from one physics step to
+// anything: which pairs start and stop overlapping from one physics tick to
 // the next (trigger events), and ray and sphere casts. The collision library
 // stays behind the implementation, so nothing that includes this header
 // depends on it.
@@ -17,7 +17,7 @@ namespace engine {
 
 enum class ColliderShape { Box, Sphere, Capsule };
 
-// One collider as the engine sees it in a step. Dimensions are taken by
+// One collider as the engine sees it in a tick. Dimensions are taken by
 // magnitude, so negative sizes and scales act like positive ones.
 struct ColliderState {
   uint64_t id;               // stable while the collider lives; engine-chosen
@@ -66,9 +66,9 @@ class CollisionQueries {
   // pair interacts. Layers outside 0..31 are ignored.
   void setLayersInteract(int32_t layerA, int32_t layerB, bool interact);
 
-  // One physics step: `colliders` is every enabled collider on an active
+  // One physics tick: `colliders` is every enabled collider on an active
   // object, in scene order. Returns the pairs that started and stopped
-  // overlapping since the previous step: every Exit before every Enter, each
+  // overlapping since the previous tick: every Exit before every Enter, each
   // kind ordered by the input position of `a`, then of `b`.
   //
   // A pair is reported only when at least one member is a trigger, their
@@ -76,23 +76,23 @@ class CollisionQueries {
   // with each other and their overlaps merge into one pair per id. A collider
   // missing from the input ends its pairs without an Exit; one with a
   // non-finite number or a layer outside 0..31 is treated as missing.
-  std::vector<TriggerEvent> step(std::span<const ColliderState> colliders);
+  std::vector<TriggerEvent> tick(std::span<const ColliderState> colliders);
 
   // Places the colliders for casts without reporting anything; the next
-  // step compares with the step before, as if this had not happened.
+  // tick compares with the tick before, as if this had not happened.
   void place(std::span<const ColliderState> colliders);
 
-  // Casts against the colliders of the last step or place(): the nearest
+  // Casts against the colliders of the last tick or place(): the nearest
   // collider whose layer bit is in `layerMask`, leaving out those the cast
   // starts inside (a sphere: overlapping). `direction` must be a unit vector.
   bool raycast(host::Vec3 origin, host::Vec3 direction, float maxDistance, uint32_t layerMask, CastHit& hit) const;
   bool sphereCast(host::Vec3 origin, float radius, host::Vec3 direction, float maxDistance, uint32_t layerMask,
                   CastHit& hit) const;
 
-  // Whether any pair overlaps after the last step.
+  // Whether any pair overlaps after the last tick.
   bool anyOverlapping() const;
 
-  // The pairs overlapping after the last step, in the order of `step`'s events.
+  // The pairs overlapping after the last tick, in the order of `tick`'s events.
   std::vector<std::pair<uint64_t, uint64_t>> overlapping() const;
 
   // Collision shapes built so far; unchanged colliders reuse theirs.

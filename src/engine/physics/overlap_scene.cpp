@@ -70,7 +70,7 @@ std::unique_ptr<btCollisionShape> OverlapScene::buildShape(const ResolvedShape& 
   return std::make_unique<btSphereShape>(shape.radius);
 }
 
-void OverlapScene::beginStep() { ++step_; }
+void OverlapScene::beginTick() { ++tick_; }
 
 void OverlapScene::place(const ColliderRole& role, uint32_t ordinal, const ResolvedCollider& geometry) {
   std::unique_ptr<Body>& slot = bodies_[BodyKey{role.id, ordinal}];
@@ -90,7 +90,7 @@ void OverlapScene::place(const ColliderRole& role, uint32_t ordinal, const Resol
     object.setCollisionShape(body.bulletShape.get());
     object.setWorldTransform(poseOf(geometry));
     world_.addCollisionObject(&object);
-    body.placedInStep = step_;
+    body.placedInTick = tick_;
     return;
   }
 
@@ -110,7 +110,7 @@ void OverlapScene::place(const ColliderRole& role, uint32_t ordinal, const Resol
   body.role = role;
   object.setWorldTransform(poseOf(geometry));
   if (reenter) world_.addCollisionObject(&object);
-  body.placedInStep = step_;
+  body.placedInTick = tick_;
 }
 
 void OverlapScene::refilterAll() {
@@ -123,7 +123,7 @@ void OverlapScene::refilterAll() {
 void OverlapScene::dropUnplaced() {
   std::erase_if(bodies_, [&](auto& entry) {
     const Body& body = *entry.second;
-    if (body.placedInStep == step_) return false;
+    if (body.placedInTick == tick_) return false;
     world_.removeCollisionObject(body.object.get());
     return true;
   });
@@ -132,7 +132,7 @@ void OverlapScene::dropUnplaced() {
 void OverlapScene::updateBounds() { world_.updateAabbs(); }
 
 std::vector<IdPair> OverlapScene::detect() {
-  // Manifolds keep points from earlier steps; only this step's count.
+  // Manifolds keep points from earlier ticks; only this tick's count.
   for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) dispatcher_.getManifoldByIndexInternal(i)->clearManifold();
   world_.performDiscreteCollisionDetection();
 

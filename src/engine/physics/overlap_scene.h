@@ -23,13 +23,13 @@ class OverlapScene {
   OverlapScene(const OverlapScene&) = delete;
   OverlapScene& operator=(const OverlapScene&) = delete;
 
-  // Starts a step; bodies not placed again before detect() are removed then.
-  void beginStep();
-  // Places the `ordinal`-th collider with this id in the current step.
+  // Starts a tick; bodies not placed again before detect() are removed then.
+  void beginTick();
+  // Places the `ordinal`-th collider with this id in the current tick.
   void place(const ColliderRole& role, uint32_t ordinal, const ResolvedCollider& geometry);
   // Makes the broadphase judge every pair again after the layer matrix changed.
   void refilterAll();
-  // Drops the bodies not placed in this step.
+  // Drops the bodies not placed in this tick.
   void dropUnplaced();
   // Brings the bounds of moved bodies up to date for casts (detect() does it too).
   void updateBounds();
@@ -46,7 +46,7 @@ class OverlapScene {
   struct Body {
     ColliderRole role;
     ResolvedShape shape;
-    uint64_t placedInStep = 0;
+    uint64_t placedInTick = 0;
     std::unique_ptr<btCollisionShape> bulletShape;
     std::unique_ptr<btCollisionObject> object;
   };
@@ -79,7 +79,7 @@ class OverlapScene {
   PairFilter filter_;
   mutable btCollisionWorld world_{&dispatcher_, &broadphase_, &configuration_};
   std::unordered_map<BodyKey, std::unique_ptr<Body>, BodyKeyHash> bodies_;
-  uint64_t step_ = 0;
+  uint64_t tick_ = 0;
   std::size_t shapeBuildCount_ = 0;
 };
 

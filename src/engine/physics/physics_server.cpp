@@ -16,8 +16,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kWalkerMass = 0.01f;  // of a walking character's body against others
-
 bool isFinite(host::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The object and every ancestor still stand (no destruction is pending).
@@ -81,15 +79,15 @@ void PhysicsServer::syncOrder() {
   orderStale_ = false;
 }
 
-void PhysicsServer::step() {
-  syncOrder();  // nothing is freed during the step
-  ++steps_;
-  stepBodies();
+void PhysicsServer::tick() {
+  syncOrder();  // nothing is freed during the tick
+  ++ticks_;
+  tickBodies();
   placeColliders();
   // Without a trigger no pair can start, and only pairs already there can end.
   std::vector<TriggerEvent> events;
   if (anyTrigger_ || queries_.anyOverlapping()) {
-    events = queries_.step(colliderStates_);
+    events = queries_.tick(colliderStates_);
     placementStale_ = false;
   } else {
     placementStale_ = true;  // casts place the colliders when they look
@@ -100,14 +98,14 @@ void PhysicsServer::step() {
 
 // Bodies in scene order, each with its own solid colliders and those of
 // children without a body of their own; then solid colliders under no body.
-void PhysicsServer::stepBodies() {
+void PhysicsServer::tickBodies() {
   bodyInputs_.clear();
   bodyRecords_.clear();
   bodyParts_.clear();
   for (ComponentRecord* r : bodyOrder_) {
     const host::RigidBody& body = *r->body;
     auto& o = static_cast<EngineObject&>(body.object());
-    if (!o.activeInHierarchy() || !body.enabled() || o.bodyStep == steps_) continue;
+    if (!o.activeInHierarchy() || !body.enabled() || o.bodyTick == ticks_) continue;
     BodyInput in;
     in.id = r->id;
     in.position = o.position();
@@ -120,12 +118,13 @@ void PhysicsServer::stepBodies() {
     // crates it walks into rather than shoving them; its motor steers it.
     if (const auto motor = o.component<host::CharacterMotor>(); motor && motor->enabled()) {
       in.friction = 0;
-      in.mass = std::min(in.mass, kWalkerMass);
+      in.walker = true;
     }
     in.layer = o.layer();
     const PhysicsRecord& seen = *r->physics;
-    in.teleport = seen.stepSeen + 1 != steps_ || seen.leftAt != in.position || seen.leftTurned != in.rotation;
-    o.bodyStep = steps_;
+    in.teleport = seen.tickSeen + 1 != ticks_ || seen.leftAt != in.position || seen.leftTurned != in.rotation;
+    in.sweep = in.teleport && seen.tickSeen + 1 == ticks_;
+    o.bodyTick = ticks_;
     o.bodyIndex = static_cast<uint32_t>(bodyInputs_.size());
     bodyInputs_.push_back(in);
     bodyRecords_.push_back(r);
@@ -144,8 +143,8 @@ void PhysicsServer::stepBodies() {
     if (!geometry || !LayerMatrix::isValid(state->layer)) continue;
     auto& o = static_cast<EngineObject&>(r->collider->object());
     EngineObject* owner = &o;
-    while (owner && owner->bodyStep != steps_) owner = owner->parentObject();
-    r->physics->stepSeen = steps_;
+    while (owner && owner->bodyTick != ticks_) owner = owner->parentObject();
+    r->physics->tickSeen = ticks_;
     if (owner) {
       const size_t index = owner->bodyIndex;
       const BodyInput& body = bodyInputs_[index];
@@ -183,7 +182,7 @@ void PhysicsServer::stepBodies() {
     bodyInputs_.push_back(in);
   }
 
-  bodies_.step(bodyInputs_, bodyParts_, clock_.fixedDelta());
+  bodies_.tick(bodyInputs_, bodyParts_, clock_.fixedDelta());
 
   for (size_t i = 0; i < bodyRecords_.size(); ++i) {
     const BodyInput& in = bodyInputs_[i];
@@ -195,7 +194,7 @@ void PhysicsServer::stepBodies() {
         body.assignVelocity(EngineAccess::key(), in.velocity);
       }
     }
-    bodyRecords_[i]->physics->stepSeen = steps_;
+    bodyRecords_[i]->physics->tickSeen = ticks_;
     bodyRecords_[i]->physics->leftAt = o.position();
     bodyRecords_[i]->physics->leftTurned = o.rotation();
   }
@@ -282,8 +281,8 @@ void PhysicsServer::deliverCollisionEvents() {
   const auto both = [&](uint64_t a, uint64_t b, const BodyContact* contact, Moment moment) {
     ComponentRecord* ra = colliderById(a);
     ComponentRecord* rb = colliderById(b);
-    // Only colliders that took part in this step as solid ones have an owner now.
-    if (!ra || !rb || ra->physics->stepSeen != steps_ || rb->physics->stepSeen != steps_) return;
+    // Only colliders that took part in this tick as solid ones have an owner now.
+    if (!ra || !rb || ra->physics->tickSeen != ticks_ || rb->physics->tickSeen != ticks_) return;
     if (ra->physics->contactOwner == rb->physics->contactOwner) return;
     deliver(*ra, *rb, contact, 1.0f, moment);
     deliver(*rb, *ra, contact, -1.0f, moment);

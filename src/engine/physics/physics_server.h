@@ -1,5 +1,5 @@
 #pragma once
-// The physics service: each fixed step hands the bodies and colliders of
+// The physics service: each fixed tick hands the bodies and colliders of
 // the scene to the simulation and to overlap detection, writes the bodies'
 // poses back and delivers the trigger and collision events; casts look at
 // the colliders where they are now. It keeps its own lists of the scene's
@@ -39,9 +39,9 @@ class PhysicsServer final : public host::Physics {
   void setVelocity(host::RigidBody& body, host::Vec3 velocity) override;
   void drawRay(host::Vec3 origin, host::Vec3 direction, host::Vec4 color) override;
 
-  // One fixed step after the physics-step handlers: the bodies move, then
-  // the trigger and collision events of the step are delivered.
-  void step();
+  // One fixed tick after the `onPhysicsStep` handlers: the bodies move, then
+  // the trigger and collision events of the tick are delivered.
+  void tick();
 
   // Kept up to date by the scene tree.
   void addCollider(ComponentRecord& record) { collidersById_.emplace(record.id, &record); }
@@ -60,7 +60,7 @@ class PhysicsServer final : public host::Physics {
 
  private:
   void syncOrder();
-  void stepBodies();
+  void tickBodies();
   void placeColliders();
   void deliverTriggerEvents(const std::vector<TriggerEvent>& events);
   void deliverCollisionEvents();
@@ -79,7 +79,7 @@ class PhysicsServer final : public host::Physics {
   // In scene order, rebuilt when the tree's components change.
   std::vector<ComponentRecord*> colliderOrder_, bodyOrder_;
   uint64_t placements_ = 0;  // calls of placeColliders()
-  // Reused from step to step.
+  // Reused from tick to tick.
   std::vector<ColliderState> colliderStates_;
   std::vector<BodyInput> bodyInputs_;
   std::vector<ComponentRecord*> bodyRecords_;  // parallel to the bodies among bodyInputs_
@@ -90,7 +90,7 @@ class PhysicsServer final : public host::Physics {
   std::vector<ComponentRecord*> eventScripts_;
   host::Collision collision_;
   std::vector<std::pair<uint64_t, uint64_t>> touching_;  // collider pairs in contact, sorted
-  uint64_t steps_ = 0;
+  uint64_t ticks_ = 0;
   bool orderStale_ = true;
   bool placementStale_ = true;
   bool anyTrigger_ = false;  // among the colliders of the last placeColliders()

@@ -85,8 +85,8 @@ class ProjectReader {
       project_.qualityLevels.clear();
       for (const auto& level : v) project_.qualityLevels.push_back(level.get<std::string>());
     } else if (key == "fixedTimestep") {
-      float step = 0;
-      if (readFloat(v, step) && step > 0) project_.fixedTimestep = step;
+      float delta = 0;
+      if (readFloat(v, delta) && delta > 0) project_.fixedTimestep = delta;
       else wrong("a number greater than 0 (seconds)");
     } else if (key == "gravity") {
       if (!readVector<3>(v, project_.gravity)) wrong("an array of 3 numbers");

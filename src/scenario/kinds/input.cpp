@@ -66,8 +66,11 @@ void readInput(const json& s, const std::string& where, ScenarioReader& r) {
   r.allowOnly(s, where, {"input", "frames"});
   const json& in = s["input"];
   const std::string at = where + ".input";
-  if (!in.is_object()) return r.problem(at, "expects {\"down\", \"held\", \"pointer\", \"at\", \"pointerHeld\", \"axes\"}");
-  r.allowOnly(in, at, {"down", "held", "pointer", "at", "pointerHeld", "axes"});
+  if (!in.is_object()) return r.problem(at, "expects {\"down\", \"held\", \"buttons\", \"pointer\", \"at\", \"pointerHeld\", \"axes\"}");
+  r.allowOnly(in, at, {"down", "held", "buttons", "pointer", "at", "pointerHeld", "axes"});
+  const auto isButton = [](const json& b) { return b.is_string() && !b.get_ref<const std::string&>().empty(); };
+  if (in.contains("buttons") && (!in["buttons"].is_array() || !std::all_of(in["buttons"].begin(), in["buttons"].end(), isButton)))
+    r.problem(at + ".buttons", "expects a list of game-controller button names, such as [\"A\"]");
   for (const char* keys : {"down", "held"})
     if (in.contains(keys)) r.keys(in[keys], at + "." + keys);
   if (in.contains("pointer") && (!in["pointer"].is_array() || !std::all_of(in["pointer"].begin(), in["pointer"].end(), isPointerEvent)))
@@ -78,14 +81,15 @@ void readInput(const json& s, const std::string& where, ScenarioReader& r) {
   if (in.contains("axes")) readAxisValues(in["axes"], at + ".axes", r);
 }
 
-// Keys in `down` go down in the first frame; keys in `held` are held in
-// every frame. The pointer's position and button, and the axes, hold from
+// Keys in `down` and controller `buttons` go down in the first frame; keys
+// in `held` are held in every frame. The pointer's position and button, and the axes, hold from
 // the first frame until a later step changes them.
 void inputInput(const json& s, int32_t index, FrameInput& in, ScenarioRun& run) {
   const json& i = s["input"];
   if (index == 0) {
     if (i.contains("down"))
       for (host::Key k : stepKeys(i["down"])) in.pressed.set(static_cast<size_t>(k));
+    if (i.contains("buttons")) in.joystickPressed = i["buttons"].get<std::vector<std::string>>();
     if (i.contains("at")) run.pointer = {i["at"][0].get<float>(), i["at"][1].get<float>()};
     if (i.contains("pointerHeld")) run.pointerHeld = i["pointerHeld"].get<bool>();
     if (i.contains("axes")) {

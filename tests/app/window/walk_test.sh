@@ -5,52 +5,23 @@
 # (its face at x = 5.5, the capsule's radius 0.3). The position is read back
 # from the save file that the scene's Save button writes.
 #   walk_test.sh EIGHTWORLDS PROJECT
-set -uo pipefail
 eightworlds=$1 project=$2
+source "$(dirname "$0")/lib.sh"
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb=""
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- standard error of the game:"; cat "$work/stderr"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-
-: >"$work/stderr"
 mkdir -p "$work/data"  # the save file goes here; the game makes no directory for it
-# As in window_test.sh: the display libraries keep a few allocations to the end.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$eightworlds" play "$project" --data-dir "$work/data" \
-  >"$work/stdout" 2>"$work/stderr" &
-game=$!
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^eightworlds$' | head -n1)
-[ -n "$window" ] || fail "no window named eightworlds appeared"
-for _ in $(seq 200); do grep -qF "note: scene loaded: Walk" "$work/stderr" && break; sleep 0.1; done
-grep -qF "note: scene loaded: Walk" "$work/stderr" || fail "the walk scene did not load"
+# A quarter of the screen's pixels: frames stay short on a busy machine, where
+# a frame over a quarter of a second would be cut short and walk less.
+start_game "$project" --size 640x360 --data-dir "$work/data"
+wait_for "note: scene loaded: Walk"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 sleep 1  # the character settles on the floor
 
-# The player's x as the Save button (canvas (20, 660), 160 x 40) writes it.
+# The player's x as the Save button (canvas (20, 660), 160 x 40; half that in
+# the window) writes it.
 saved_x() {
   rm -f "$work/data/player.save"
   for try in 1 2 3; do
-    xdotool mousemove --window "$window" 100 40 click 1
+    xdotool mousemove --window "$window" 50 20 click 1
     for _ in $(seq 30); do [ -s "$work/data/player.save" ] && break 2; sleep 0.1; done
   done
   [ -s "$work/data/player.save" ] || fail "the Save button wrote no save file"
@@ -78,6 +49,5 @@ echo "walking on into the wall: x = $stopped"
 within "$stopped" 5.0 5.25 || fail "walking into the wall ended at x = $stopped, expected the face at 5.2"
 
 xdotool key --window "$window" Escape
-wait "$game" || fail "the run did not end with status 0 on Escape"
-game=""
+wait_game_end "on Escape"
 echo "PASS walk"

@@ -94,7 +94,7 @@ TEST_P(ContactGap, TouchesBelowTheContactDistanceWithTheNormalTowardEachSide) {
     if (otherIsBody) s.body(otherBody, {between, 0, 0}, {Scene::part(otherCollider, other)});
     else s.fixed(otherBody, {between, 0, 0}, other);
     BodyWorld world;
-    world.step(s.bodies, s.parts, kStep);
+    world.tick(s.bodies, s.parts, kStep);
 
     const BodyContact* contact = find(world.contacts(), receiverCollider, otherCollider);
     if (gap >= kContactDistance) {
@@ -137,7 +137,7 @@ TEST(BodyContacts, APartInContactHidesNoOtherPartOfTheSameBodies) {
   s.body(1, {0, 0.995f, 0}, {Scene::part(2, cube, {-1, 0, 0}), Scene::part(3, cube, {1, 0.01f, 0})});
   s.body(4, {0, 0, 0}, {Scene::part(5, {ColliderShape::Box, Vec3(4, 0.5f, 4), 0, 0})});
   BodyWorld world;
-  world.step(s.bodies, s.parts, kStep);
+  world.tick(s.bodies, s.parts, kStep);
   ASSERT_NE(find(world.contacts(), 2, 5), nullptr);
   const BodyContact* hovering = find(world.contacts(), 3, 5);
   ASSERT_NE(hovering, nullptr);

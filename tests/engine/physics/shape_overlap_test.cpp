@@ -35,7 +35,7 @@ TEST_P(ShapeOverlap, ReportsEnterExactlyWhenShapesIntersect) {
       const std::vector<ColliderState> input{x, y};
       const std::vector<TriggerEvent> expected =
           c.overlaps ? std::vector<TriggerEvent>{entered(x.id, y.id)} : std::vector<TriggerEvent>{};
-      EXPECT_EQ(world.step(input), expected);
+      EXPECT_EQ(world.tick(input), expected);
     }
   }
 }

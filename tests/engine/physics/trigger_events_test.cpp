@@ -17,7 +17,7 @@ using Pairs = std::vector<std::pair<uint64_t, uint64_t>>;
 // A trigger sphere at the origin and a solid sphere beside it.
 class TriggerAndSolid : public testing::Test {
  protected:
-  std::vector<TriggerEvent> step() { return world.step(input); }
+  std::vector<TriggerEvent> tick() { return world.tick(input); }
   ColliderState& trigger() { return input[0]; }
   ColliderState& solid() { return input[1]; }
 
@@ -26,46 +26,46 @@ class TriggerAndSolid : public testing::Test {
 };
 
 TEST_F(TriggerAndSolid, EntersOnceStaysSilentThenExitsWhenMovedApart) {
-  EXPECT_EQ(step(), Events{entered(1, 2)});
-  EXPECT_EQ(step(), Events{});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{});
   solid().position = {1.2f, 0.3f, 0};
-  EXPECT_EQ(step(), Events{});
+  EXPECT_EQ(tick(), Events{});
   EXPECT_EQ(world.overlapping(), (Pairs{{1, 2}}));
   solid().position = {3, 0, 0};
-  EXPECT_EQ(step(), Events{exited(1, 2)});
+  EXPECT_EQ(tick(), Events{exited(1, 2)});
   EXPECT_EQ(world.overlapping(), Pairs{});
-  EXPECT_EQ(step(), Events{});
+  EXPECT_EQ(tick(), Events{});
   solid().position = {0, 1.9f, 0};
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
 }
 
 TEST_F(TriggerAndSolid, SwappedInputOrderKeepsThePair) {
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
   std::swap(input[0], input[1]);
-  EXPECT_EQ(step(), Events{});
+  EXPECT_EQ(tick(), Events{});
   EXPECT_EQ(world.overlapping(), (Pairs{{2, 1}}));
   input[0].position = {5, 0, 0};
-  EXPECT_EQ(step(), Events{exited(2, 1)});
+  EXPECT_EQ(tick(), Events{exited(2, 1)});
 }
 
 TEST_F(TriggerAndSolid, RemovedColliderEndsItsPairWithoutExitAndReturnsWithEnter) {
-  EXPECT_EQ(step(), Events{entered(1, 2)});
-  EXPECT_EQ(world.step(std::vector{trigger()}), Events{});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
+  EXPECT_EQ(world.tick(std::vector{trigger()}), Events{});
   EXPECT_EQ(world.overlapping(), Pairs{});
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
 }
 
 TEST_F(TriggerAndSolid, RemovedTriggerEndsItsPairWithoutExit) {
-  EXPECT_EQ(step(), Events{entered(1, 2)});
-  EXPECT_EQ(world.step(std::vector{solid()}), Events{});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
+  EXPECT_EQ(world.tick(std::vector{solid()}), Events{});
   // Back apart from the solid: never overlapped since its return, so nothing to report.
   trigger().position = {-5, 0, 0};
-  EXPECT_EQ(step(), Events{});
+  EXPECT_EQ(tick(), Events{});
 }
 
 TEST_F(TriggerAndSolid, EmptyStepEndsEverythingSilently) {
-  EXPECT_EQ(step(), Events{entered(1, 2)});
-  EXPECT_EQ(world.step({}), Events{});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
+  EXPECT_EQ(world.tick({}), Events{});
   EXPECT_EQ(world.overlapping(), Pairs{});
 }
 
@@ -74,26 +74,26 @@ TEST_F(TriggerAndSolid, EmptyStepEndsEverythingSilently) {
 TEST_F(TriggerAndSolid, ShapeChangesAreHonoured) {
   trigger() = asTrigger(sphere(1, {0.85f, 0.85f, 0.85f}, 0.05f));
   solid() = sphere(2, {0, 0, 0}, 1);
-  EXPECT_EQ(step(), Events{});
+  EXPECT_EQ(tick(), Events{});
 
   solid().shape = ColliderShape::Box;
   solid().size = Vec3(2);
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
 
   solid().shape = ColliderShape::Capsule;
   solid().radius = 1;
   solid().height = 4;
-  EXPECT_EQ(step(), Events{exited(1, 2)});
+  EXPECT_EQ(tick(), Events{exited(1, 2)});
 
   solid().radius = 1.5f;
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
 
   solid().shape = ColliderShape::Box;
   solid().size = Vec3(1);
-  EXPECT_EQ(step(), Events{exited(1, 2)});
+  EXPECT_EQ(tick(), Events{exited(1, 2)});
 
   solid().scale = Vec3(2);
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
 }
 
 TEST(EventOrder, PairsFollowTheInputPositionOfTheirFirstThenSecondMember) {
@@ -101,13 +101,13 @@ TEST(EventOrder, PairsFollowTheInputPositionOfTheirFirstThenSecondMember) {
   const std::vector<ColliderState> input{sphere(40, {0, 0, 0}, 1), asTrigger(sphere(10, {0, 0, 0}, 1)),
                                          sphere(30, {0, 0, 0}, 1), asTrigger(sphere(20, {0, 0, 0}, 1))};
   CollisionQueries world;
-  EXPECT_EQ(world.step(input), (Events{entered(40, 10), entered(40, 20), entered(10, 30), entered(10, 20),
+  EXPECT_EQ(world.tick(input), (Events{entered(40, 10), entered(40, 20), entered(10, 30), entered(10, 20),
                                        entered(30, 20)}));
   EXPECT_EQ(world.overlapping(), (Pairs{{40, 10}, {40, 20}, {10, 30}, {10, 20}, {30, 20}}));
 
   const std::vector<ColliderState> reversed(input.rbegin(), input.rend());
   CollisionQueries other;
-  EXPECT_EQ(other.step(reversed), (Events{entered(20, 30), entered(20, 10), entered(20, 40), entered(30, 10),
+  EXPECT_EQ(other.tick(reversed), (Events{entered(20, 30), entered(20, 10), entered(20, 40), entered(30, 10),
                                          entered(10, 40)}));
 }
 
@@ -115,11 +115,11 @@ TEST(EventOrder, ExitsComeBeforeEnters) {
   std::vector<ColliderState> input{sphere(3, {5, 0, 0}, 0.5f), asTrigger(sphere(1, {0, 0, 0}, 1)),
                                    sphere(2, {0.5f, 0, 0}, 0.5f), sphere(4, {0, 0.5f, 0}, 0.5f)};
   CollisionQueries world;
-  EXPECT_EQ(world.step(input), (Events{entered(1, 2), entered(1, 4)}));
+  EXPECT_EQ(world.tick(input), (Events{entered(1, 2), entered(1, 4)}));
   input[0].position = {0, 0, 0};   // 3 enters; it comes first in the input
   input[2].position = {-5, 0, 0};  // 2 leaves
   input[3].position = {0, -5, 0};  // 4 leaves
-  EXPECT_EQ(world.step(input), (Events{exited(1, 2), exited(1, 4), entered(3, 1)}));
+  EXPECT_EQ(world.tick(input), (Events{exited(1, 2), exited(1, 4), entered(3, 1)}));
 }
 
 // A trigger sphere sweeps along a row of solid boxes; every step is checked
@@ -147,7 +147,7 @@ TEST(Sweep, EventsMatchTheOverlapsAlongTheWay) {
     for (uint64_t id : now) {
       if (!inside.contains(id)) expected.push_back(entered(1000, id));
     }
-    ASSERT_EQ(world.step(input), expected) << "at x = " << x;
+    ASSERT_EQ(world.tick(input), expected) << "at x = " << x;
     inside = now;
   }
 }
@@ -157,17 +157,17 @@ TEST(ShapeCache, UnchangedCollidersKeepTheirShapes) {
   for (int i = 0; i < 1000; ++i) input.push_back(box(i, {2.0f * (i % 40), 0, 2.0f * (i / 40)}, Vec3(1)));
 
   CollisionQueries world;
-  world.step(input);
+  world.tick(input);
   EXPECT_EQ(world.shapeBuildCount(), 1001u);
   for (int n = 0; n < 10; ++n) {
     input[0].position.x += 0.5f;
     input[0].rotation = glm::angleAxis(0.1f * n, Vec3(0, 1, 0));
-    world.step(input);
+    world.tick(input);
   }
   EXPECT_EQ(world.shapeBuildCount(), 1001u);
 
   input[0].radius = 0.75f;
-  world.step(input);
+  world.tick(input);
   EXPECT_EQ(world.shapeBuildCount(), 1002u);
 }
 

@@ -31,7 +31,7 @@ TEST_P(TriggerFlags, OnlyPairsWithATriggerAreReported) {
   CollisionQueries world;
   const std::vector<ColliderState> input{asTrigger(sphere(1, {0, 0, 0}, 1), c.firstIsTrigger),
                                          asTrigger(sphere(2, {0.5f, 0, 0}, 1), c.secondIsTrigger)};
-  EXPECT_EQ(world.step(input), c.reported ? Events{entered(1, 2)} : Events{});
+  EXPECT_EQ(world.tick(input), c.reported ? Events{entered(1, 2)} : Events{});
   EXPECT_EQ(world.overlapping(), c.reported ? Pairs({{1, 2}}) : Pairs());
 }
 
@@ -43,7 +43,7 @@ TEST(TriggerRules, SolidsAmongThemselvesStaySilentNextToATrigger) {
   CollisionQueries world;
   const std::vector<ColliderState> input{box(1, {0, 0, 0}, Vec3(2)), box(2, {0.5f, 0, 0}, Vec3(2)),
                                          asTrigger(sphere(3, {0.2f, 0, 0}, 0.5f))};
-  EXPECT_EQ(world.step(input), (Events{entered(1, 3), entered(2, 3)}));
+  EXPECT_EQ(world.tick(input), (Events{entered(1, 3), entered(2, 3)}));
 }
 
 // Two overlapping triggers on layers 3 and 5, switched off in different ways.
@@ -64,7 +64,7 @@ TEST_P(LayerSwitch, PairIsReportedUnlessItsLayersAreSwitchedOff) {
   world.setLayersInteract(c.offA, c.offB, false);
   const std::vector<ColliderState> input{onLayer(asTrigger(sphere(1, {0, 0, 0}, 1)), 3),
                                          onLayer(asTrigger(sphere(2, {0.5f, 0, 0}, 1)), 5)};
-  EXPECT_EQ(world.step(input), c.reported ? Events{entered(1, 2)} : Events{});
+  EXPECT_EQ(world.tick(input), c.reported ? Events{entered(1, 2)} : Events{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, LayerSwitch,
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Layers, LayerSwitch,
 
 class LayerChanges : public testing::Test {
  protected:
-  std::vector<TriggerEvent> step() { return world.step(input); }
+  std::vector<TriggerEvent> tick() { return world.tick(input); }
 
   CollisionQueries world;
   std::vector<ColliderState> input{onLayer(asTrigger(sphere(1, {0, 0, 0}, 1)), 3),
@@ -84,38 +84,38 @@ class LayerChanges : public testing::Test {
 };
 
 TEST_F(LayerChanges, SwitchingALayerPairOffEndsItsOverlapsAndOnStartsThemAgain) {
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
   world.setLayersInteract(5, 3, false);
-  EXPECT_EQ(step(), Events{exited(1, 2)});
-  EXPECT_EQ(step(), Events{});
+  EXPECT_EQ(tick(), Events{exited(1, 2)});
+  EXPECT_EQ(tick(), Events{});
   world.setLayersInteract(3, 5, true);
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
 }
 
 TEST_F(LayerChanges, LayerPairSwitchedOnLaterStartsItsOverlaps) {
   world.setLayersInteract(3, 5, false);
-  EXPECT_EQ(step(), Events{});
-  EXPECT_EQ(step(), Events{});
+  EXPECT_EQ(tick(), Events{});
+  EXPECT_EQ(tick(), Events{});
   world.setLayersInteract(3, 5, true);
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
 }
 
 TEST_F(LayerChanges, ColliderMovingToALayerThatIsOffEndsItsOverlaps) {
   world.setLayersInteract(3, 7, false);
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
   input[1].layer = 7;
-  EXPECT_EQ(step(), Events{exited(1, 2)});
+  EXPECT_EQ(tick(), Events{exited(1, 2)});
   input[1].layer = 5;
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
 }
 
 TEST_F(LayerChanges, TriggerFlagChangeStartsAndEndsTheOverlap) {
   input[0].isTrigger = false;
-  EXPECT_EQ(step(), Events{});
+  EXPECT_EQ(tick(), Events{});
   input[1].isTrigger = true;
-  EXPECT_EQ(step(), Events{entered(1, 2)});
+  EXPECT_EQ(tick(), Events{entered(1, 2)});
   input[1].isTrigger = false;
-  EXPECT_EQ(step(), Events{exited(1, 2)});
+  EXPECT_EQ(tick(), Events{exited(1, 2)});
 }
 
 TEST(SharedIds, CollidersWithOneIdNeverPairAndMergeTheirOverlaps) {
@@ -123,12 +123,12 @@ TEST(SharedIds, CollidersWithOneIdNeverPairAndMergeTheirOverlaps) {
   std::vector<ColliderState> input{asTrigger(sphere(7, {0, 0, 0}, 1)), sphere(8, {0.25f, 0, 0}, 0.5f),
                                    asTrigger(sphere(7, {0.5f, 0, 0}, 1))};
   // The id's first place in the input decides the order.
-  EXPECT_EQ(world.step(input), Events{entered(7, 8)});
+  EXPECT_EQ(world.tick(input), Events{entered(7, 8)});
   // One of the two still overlaps, so the pair goes on.
   input[0].position = {10, 0, 0};
-  EXPECT_EQ(world.step(input), Events{});
+  EXPECT_EQ(world.tick(input), Events{});
   input[2].position = {-10, 0, 0};
-  EXPECT_EQ(world.step(input), Events{exited(7, 8)});
+  EXPECT_EQ(world.tick(input), Events{exited(7, 8)});
 }
 
 struct UnusableCase {
@@ -144,9 +144,9 @@ class UnusableCollider : public testing::TestWithParam<UnusableCase> {};
 TEST_P(UnusableCollider, IsLeftOutOfTheStep) {
   const ColliderState good = sphere(2, {0, 0, 0}, 1);
   CollisionQueries world;
-  EXPECT_EQ(world.step(std::vector{GetParam().collider, good}), Events{});
-  EXPECT_EQ(world.step(std::vector{asTrigger(sphere(1, {0, 0, 0}, 1)), good}), Events{entered(1, 2)});
-  EXPECT_EQ(world.step(std::vector{GetParam().collider, good}), Events{});
+  EXPECT_EQ(world.tick(std::vector{GetParam().collider, good}), Events{});
+  EXPECT_EQ(world.tick(std::vector{asTrigger(sphere(1, {0, 0, 0}, 1)), good}), Events{entered(1, 2)});
+  EXPECT_EQ(world.tick(std::vector{GetParam().collider, good}), Events{});
   EXPECT_EQ(world.overlapping(), Pairs{});
 }
 
@@ -181,16 +181,16 @@ TEST(TriggerRules, ZeroRotationCountsAsNone) {
   ColliderState bar = asTrigger(box(1, {0, 0, 0}, {4, 0.2f, 0.2f}));
   bar.rotation = host::Quat(0, 0, 0, 0);
   CollisionQueries world;
-  EXPECT_EQ(world.step(std::vector{bar, sphere(2, {1.5f, 0, 0}, 0.3f)}), Events{entered(1, 2)});
+  EXPECT_EQ(world.tick(std::vector{bar, sphere(2, {1.5f, 0, 0}, 0.3f)}), Events{entered(1, 2)});
 }
 
 TEST(TriggerRules, VeryLargeTriggerFollowsItsMoves) {
   CollisionQueries world;
   std::vector<ColliderState> input{asTrigger(box(1, {1e8f, 0, 0}, Vec3(4e6f))), sphere(2, {1e6f, 5, 0}, 1)};
-  EXPECT_EQ(world.step(input), Events{});
+  EXPECT_EQ(world.tick(input), Events{});
   input[0].position = {0, 0, 0};
-  EXPECT_EQ(world.step(input), Events{entered(1, 2)});
-  EXPECT_EQ(world.step(input), Events{});
+  EXPECT_EQ(world.tick(input), Events{entered(1, 2)});
+  EXPECT_EQ(world.tick(input), Events{});
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/project/loader.h"
-#include "test_support.h"
+#include "support/project_files.h"
 
 namespace filetest {
 namespace {

@@ -6,7 +6,7 @@
 #include "host/audio.h"
 #include "host/particles.h"
 #include "host/rendering.h"
-#include "test_support.h"
+#include "support/project_files.h"
 
 namespace filetest {
 namespace {

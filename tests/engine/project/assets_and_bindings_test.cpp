@@ -4,7 +4,7 @@
 
 #include "engine/project/loader.h"
 #include "host/audio.h"
-#include "test_support.h"
+#include "support/project_files.h"
 
 namespace filetest {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/project/loader.h"
 #include "host/event.h"
 #include "host/input_binding.h"
-#include "test_support.h"
+#include "support/project_files.h"
 
 namespace filetest {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/project/field_kinds.h"
-#include "engine/project/test_support.h"
+#include "support/project_files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/project/loader.h"
-#include "engine/project/test_support.h"
+#include "support/project_files.h"
 
 namespace {
 

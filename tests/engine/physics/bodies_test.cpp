@@ -162,20 +162,22 @@ TEST_F(Bodies, ARestingBodyStaysOnTheFloorAndBothSidesHearOfTheContact) {
   EXPECT_EQ(script<Probe>("Ball").moments(), std::vector<std::string>{"exit Floor"});
 }
 
-// A ball of radius 0.5 is put 0.3 deep into a block whose face is at x = 1;
-// the next step takes it out along the face's normal, unless the two layers
-// are set apart or the block moves by itself.
-TEST_F(Bodies, ABodyMovedIntoABlockLeavesItAtTheNextStep) {
+// A ball of radius 0.5 resting at x = -3 is moved to `to`, into or past a
+// block whose faces are at x = 1 and x = 2; the next step stops it at the
+// face on its way, unless the layers are set apart or it landed clear.
+TEST_F(Bodies, ABodyMovedIntoABlockIsStoppedAtItsFace) {
   struct Case {
     const char* name;
     json blockBody;  // null: a collider under no body
     int32_t ballLayer;
-    float x;  // after the step
+    float to, x;  // moved to; after the step
   };
   const Case cases[] = {
-      {"a fixed wall", nullptr, 0, 0.5f},
-      {"a kinematic block", json{{"isKinematic", true}}, 0, 0.5f},
-      {"a wall on a layer set apart", nullptr, 8, 0.8f},
+      {"a fixed wall", nullptr, 0, 0.8f, 0.5f},
+      {"a kinematic block", json{{"isKinematic", true}}, 0, 0.8f, 0.5f},
+      {"deep in, past the middle", nullptr, 0, 1.9f, 0.5f},
+      {"clear past it", nullptr, 0, 3.0f, 3.0f},
+      {"a wall on a layer set apart", nullptr, 8, 0.8f, 0.8f},
   };
   ignored = {{0, 8}};
   for (const Case& c : cases) {
@@ -185,7 +187,7 @@ TEST_F(Bodies, ABodyMovedIntoABlockLeavesItAtTheNextStep) {
     start({scene("S", {at(object("Block", block), {1.5f, 0, 0}),
                        at(object("Ball", {body({{"useGravity", false}}), sphere()}), {-3, 0, 0}, c.ballLayer)})});
     frames(1);
-    at("Ball").setPosition({0.8f, 0, 0});
+    at("Ball").setPosition({c.to, 0, 0});
     frames(1);
     expectNear(at("Ball").position(), {c.x, 0, 0}, 0.01f);
     expectNear(rigidBody("Ball").velocity(), {0, 0, 0}, 1e-3f);

@@ -1,7 +1,6 @@
 #pragma once
 // Test classes, project fixtures on disk and a small stand-in for live scene
 // objects, shared by the file tests.
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "host/collider.h"
 #include "host/physics.h"
 #include "host/registry.h"
+#include "support/temp_dir.h"
 
 namespace filetest {
 
@@ -122,32 +122,20 @@ inline void registerTestClasses(host::ScriptRegistry& r) {
 // A fresh directory for one test's files, removed afterwards.
 class TempProject {
  public:
-  TempProject() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ew_files_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-  }
-  ~TempProject() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  TempProject(const TempProject&) = delete;
-  TempProject& operator=(const TempProject&) = delete;
-
   void write(const std::string& relative, const std::string& text) const {
-    const auto path = dir_ / relative;
+    const auto path = dir_.path() / relative;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
   }
   void writeAll(const std::map<std::string, std::string>& files) const {
     for (const auto& [relative, text] : files) write(relative, text);
   }
-  std::filesystem::path path(const std::string& relative) const { return dir_ / relative; }
+  std::filesystem::path path(const std::string& relative) const { return dir_.path() / relative; }
   // As diagnostics show it.
-  std::string shown(const std::string& relative) const { return (dir_ / relative).lexically_normal().generic_string(); }
+  std::string shown(const std::string& relative) const { return (dir_.path() / relative).lexically_normal().generic_string(); }
 
  private:
-  std::filesystem::path dir_;
+  testsupport::TempDir dir_;
 };
 
 // A project with every member set, a template file, an inline template and

@@ -1,0 +1,9 @@
+#pragma once
+#include "host/registry.h"
+
+namespace engine {
+
+// The animator.
+void registerAnimationComponents(host::ScriptRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#pragma once
+#include "host/registry.h"
+
+namespace engine {
+
+// The audio source.
+void registerAudioComponents(host::ScriptRegistry& registry);
+
+}  // namespace engine
