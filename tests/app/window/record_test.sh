@@ -36,9 +36,9 @@ sleep 0.3
 # Back to the menu (M), its options, and the Music slider dragged from its right end.
 xdotool key m
 wait_for "note: scene loaded: MainMenu (index 0)"
-sleep 1  # a click in the scene's first frame would come before its scripts set it up
+sleep 2  # a click in the scene's first frame would come before its scripts set it up
 xdotool mousemove --window "$window" 1180 40 click 1
-sleep 1
+sleep 2  # a few frames, even on a busy machine, before the slider is pressed
 xdotool mousemove --window "$window" 710 490 mousedown 1
 for x in 680 650 620; do sleep 0.05; xdotool mousemove --window "$window" "$x" 490; done
 xdotool mouseup 1
