@@ -19,7 +19,7 @@ demo: release
 	scripts/demo build/release/app/eightworlds build/demo-data
 
 test: asan
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) --output-on-failure
 
 # Each program also writes its results as JSON; the table at the end holds
 # every ratio the engine is held to. The frame loop repeats most: its

@@ -22,7 +22,16 @@ loaded="note: scene loaded: Only (index 0)"
 stays="error: the running scene stays as it was"
 
 wait_for "$loaded" 1
-sleep 0.5  # the watch starts just after the first load
+sleep 1  # the watch starts just after the first load
+# Waits for one more line holding $1 than there is now, after running "$2..."
+# (a change may be read more than once: each count is taken just before it).
+after() {
+  local text=$1 now
+  now=$(grep -cF "$text" "$work/stderr")
+  shift
+  "$@"
+  wait_for "$text" $((now + 1))
+}
 
 # Replaced at once, as editors save.
 scene "[0.2, 0.5, 0.2, 1]" Second >"$work/project/scene.tmp"
@@ -33,21 +42,17 @@ echo "a replaced scene loaded again"
 # Written in two halves with a pause between: the first half is refused, never loaded.
 scene "[0.5, 0.2, 0.2, 1]" Third >"$work/whole"
 size=$(stat -c %s "$work/whole")
-head -c $((size / 2)) "$work/whole" >"$work/project/scene.json"
-wait_for "$stays" 1
+after "$stays" eval 'head -c $((size / 2)) "$work/whole" >"$work/project/scene.json"'
 [ "$(grep -cF "$loaded" "$work/stderr")" -eq 2 ] || fail "half a file was loaded"
 tail -c +$((size / 2 + 1)) "$work/whole" >>"$work/project/scene.json"
 wait_for "$loaded" 3
 echo "a scene written slowly loaded once whole"
 
 # Truncated, then deleted: errors, the scene stays; restored: it loads.
-: >"$work/project/scene.json"
-wait_for "$stays" 2
+after "$stays" eval ': >"$work/project/scene.json"'
 rm "$work/project/scene.json"
-wait_for "$stays" 3
-grep -qF "not found" "$work/stderr" || fail "no error naming the missing scene file"
-scene "[0.2, 0.2, 0.5, 1]" Fourth >"$work/project/scene.json"
-wait_for "$loaded" 4
+wait_for "not found"
+after "$loaded" eval 'scene "[0.2, 0.2, 0.5, 1]" Fourth >"$work/project/scene.json"'
 echo "a truncated and a deleted scene left the running one until restored"
 
 "$close_window" "$window" || fail "could not press the close button"
