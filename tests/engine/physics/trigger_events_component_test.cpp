@@ -3,7 +3,7 @@
 // them wrongly are refused by the loader.
 #include "support/world_fixture.h"
 
-#include "engine/project/test_support.h"
+#include "support/project_files.h"
 
 namespace enginetest {
 namespace {
