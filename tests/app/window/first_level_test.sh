@@ -12,11 +12,7 @@ wait_for "note: scene loaded: MainMenu (index 0)"
 sleep 0.5  # let the new window settle before the first click
 
 # World 1's first level button: canvas (220, 540) + half of 50x30, y from the bottom.
-for try in 1 2 3; do
-  xdotool mousemove --window "$window" 245 165 click 1
-  for _ in $(seq 30); do grep -qF "note: scene loaded: W1-L1" "$work/stderr" && break 2; sleep 0.1; done
-done
-wait_for "note: scene loaded: W1-L1 (index 2)"
+click_until 245 165 stderr "note: scene loaded: W1-L1 (index 2)"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 sleep 0.5  # the character settles on the floor
 

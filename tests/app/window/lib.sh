@@ -59,6 +59,17 @@ wait_for_in() {
 }
 wait_for() { wait_for_in stderr "$@"; }
 
+# Clicks at window pixels (x, y from the top) until a line holding TEXT is on
+# the game's FILE (a window that has only just appeared may miss the first
+# click): click_until X Y FILE TEXT.
+click_until() {
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    for _ in $(seq 30); do grep -qF "$4" "$work/$3" && return 0; sleep 0.1; done
+  done
+  fail "no \"$4\" on $3 after clicking at $1,$2"
+}
+
 # Waits for the game to end by itself and checks its status.
 wait_game_end() {
   for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done

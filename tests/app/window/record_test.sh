@@ -14,12 +14,8 @@ start_game "$project" --data-dir "$work/data" --record "$recording"
 wait_for "note: scene loaded: MainMenu (index 0)"
 sleep 0.5  # let the new window settle before the first click
 
-# World 1's first level button; a window that has only just appeared may miss the first click.
-for try in 1 2 3; do
-  xdotool mousemove --window "$window" 245 165 click 1
-  for _ in $(seq 30); do grep -qF "note: scene loaded: W1-L1" "$work/stderr" && break 2; sleep 0.1; done
-done
-wait_for "note: scene loaded: W1-L1 (index 2)"
+# World 1's first level button.
+click_until 245 165 stderr "note: scene loaded: W1-L1 (index 2)"
 sleep 0.3
 # The touch joystick: press, drag to the right, let go.
 xdotool mousemove --window "$window" 300 500 mousedown 1

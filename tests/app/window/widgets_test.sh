@@ -14,15 +14,6 @@ play() {
   start_game "$@"
   sleep 0.5  # let the new window settle before the first click
 }
-# Clicks at window pixels (x, y from the top), until the line shows (a window
-# that has only just appeared may miss the first click).
-click_until() {
-  for _ in 1 2 3; do
-    xdotool mousemove --window "$window" "$1" "$2" click 1
-    for _ in $(seq 30); do grep -qF "$4" "$work/$3" && return 0; sleep 0.1; done
-  done
-  fail "no \"$4\" on $3 after clicking at $1,$2"
-}
 quit() {
   "$close_window" "$window" || fail "could not press the close button"
   wait_game_end "on the close button"

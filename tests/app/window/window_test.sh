@@ -13,13 +13,7 @@ echo "window $window opened"
 sleep 0.5  # let the new window settle before the first click
 
 # World 1's first level button: canvas (220, 540) + half of 50x30, y from the bottom.
-# A window that has only just appeared may miss the first click: try again.
-for try in 1 2 3; do
-  xdotool mousemove --window "$window" 245 165 click 1
-  for _ in $(seq 30); do grep -qF "note: scene loaded: W1-L1" "$work/stderr" && break 2; sleep 0.1; done
-  echo "no level after click $try"
-done
-wait_for "note: scene loaded: W1-L1 (index 2)"
+click_until 245 165 stderr "note: scene loaded: W1-L1 (index 2)"
 echo "the level button entered W1-L1"
 
 # Z in a level loads the next one and raises world 1's progress key.
