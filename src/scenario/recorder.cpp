@@ -26,6 +26,13 @@ json prefJson(const PrefValue& v) {
   return std::get<std::string>(v);
 }
 
+// The store's contents as a scenario's `prefs` and `pref` check write them.
+json storeJson(Session& session) {
+  json prefs = json::object();
+  for (const auto& entry : session.prefs().entries()) prefs[entry.key] = prefJson(entry.value);
+  return prefs;
+}
+
 std::string relativeTo(const std::filesystem::path& target, const std::filesystem::path& folder) {
   std::error_code ec;
   const auto rel = std::filesystem::relative(std::filesystem::absolute(target, ec), folder, ec);
@@ -68,9 +75,7 @@ ScenarioRecorder::ScenarioRecorder(std::filesystem::path file, const std::filesy
 }
 
 std::string ScenarioRecorder::takeStartingState(Session& session, const Writer& write) {
-  json prefs = json::object();
-  for (const auto& entry : session.prefs().entries()) prefs[entry.key] = prefJson(entry.value);
-  if (!prefs.empty()) head_["prefs"] = std::move(prefs);
+  if (json prefs = storeJson(session); !prefs.empty()) head_["prefs"] = std::move(prefs);
   std::error_code ec;
   json files = json::object();
   const std::filesystem::path beside = folder() / (file_.filename().string() + ".files");
@@ -143,8 +148,7 @@ std::string ScenarioRecorder::text(Session& session) const {
   }
   // The final state, for the replay to check and a person to edit.
   World& world = session.world();
-  json prefs = json::object();
-  for (const auto& entry : session.prefs().entries()) prefs[entry.key] = prefJson(entry.value);
+  json prefs = storeJson(session);
   json expect = {{"scene", world.scene().activeSceneName()}, {"positions", digestText(positionDigest(world))}};
   if (!prefs.empty()) expect["pref"] = std::move(prefs);
   out += "    " + json{{"expect", std::move(expect)}}.dump() + "\n  ]\n}\n";
