@@ -32,6 +32,9 @@ struct ScenarioStep {
   std::vector<double> dt;
   // A recording's digest of every object's position after each frame.
   std::vector<uint32_t> digests;
+  // Ends the step after the frame in which the playing scene changed, as a
+  // person lets go when the level changes; its `frames` are then the most.
+  bool untilSceneChanges = false;
   double frameTime(int32_t index, double fallback) const {
     if (dt.empty()) return fallback;
     return dt.size() == 1 ? dt[0] : dt[static_cast<size_t>(index)];

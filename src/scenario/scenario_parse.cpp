@@ -88,10 +88,15 @@ std::optional<ScenarioStep> readStep(const json& s, const std::string& where, Sc
     json body = s;  // `dt` and `digests` go with any step that runs frames
     body.erase("dt");
     body.erase("digests");
+    body.erase("untilSceneChanges");
     kind->read(body, where, r);
     if (auto f = frames(s, where, r)) st.frames = *f;
     if (s.contains("dt")) st.dt = frameTimes(s["dt"], st.frames, where, r);
     if (s.contains("digests")) st.digests = digests(s["digests"], st.frames, where, r);
+    if (s.contains("untilSceneChanges")) {
+      if (s["untilSceneChanges"].is_boolean()) st.untilSceneChanges = s["untilSceneChanges"].get<bool>();
+      else r.problem(where + ".untilSceneChanges", "expects true or false");
+    }
     st.data = std::move(body);
   } else {
     r.problem(where, fmt::format("unknown step {}", s.dump()));

@@ -22,8 +22,17 @@ class Player {
         check(step);
         continue;
       }
-      for (int32_t i = 0; i < step.frames && running() && (out_.failures.empty() || !opt_.stopAtFirstFailure); ++i)
+      const int32_t scene = world_.scene().activeSceneIndex();
+      bool changed = false;
+      for (int32_t i = 0; i < step.frames && !changed && running() && (out_.failures.empty() || !opt_.stopAtFirstFailure); ++i) {
         runFrame(step, i);
+        changed = step.untilSceneChanges && world_.scene().activeSceneIndex() != scene;
+      }
+      if (step.untilSceneChanges && !changed && running()) {
+        run_.setPlace(step.where + ".untilSceneChanges: ");
+        run_.fail(fmt::format("expected the scene to change within {} frames; it is still \"{}\"", step.frames,
+                              world_.scene().activeSceneName()));
+      }
     }
   }
 

@@ -17,12 +17,13 @@ json scenarioSchema() {
                              {"required", {"expect"}},
                              {"additionalProperties", false}}});
   // A step is named by the first key of the table it has; any step may carry
-  // `frames`, and a recording's `dt` and `digests`.
+  // `frames`, `untilSceneChanges`, and a recording's `dt` and `digests`.
   const json seconds = {{"type", "number"}, {"exclusiveMinimum", 0}, {"maximum", 10}};
   const json stepMembers = {
       {"frames", {{"type", "integer"}, {"minimum", 1}, {"maximum", 100'000'000}}},
       {"dt", {{"anyOf", {seconds, {{"type", "array"}, {"items", seconds}}}}}},
-      {"digests", {{"type", "array"}, {"items", {{"type", "string"}, {"pattern", "^[0-9a-f]{8}$"}}}}}};
+      {"digests", {{"type", "array"}, {"items", {{"type", "string"}, {"pattern", "^[0-9a-f]{8}$"}}}}},
+      {"untilSceneChanges", {{"type", "boolean"}}}};
   for (std::string_view key : stepKindKeys())
     steps.push_back({{"type", "object"},
                      {"required", {std::string(key)}},
