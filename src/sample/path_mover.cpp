@@ -1,10 +1,27 @@
 #include "sample/path_mover.h"
 
+#include <algorithm>
+
 namespace sample {
+
+bool PathMover::carrying() const {
+  const host::Transform& t = transform();
+  for (int32_t i = 0; i < t.childCount(); ++i)
+    if (t.child(i)->hasTag("Player")) return true;
+  return false;
+}
 
 void PathMover::onFrame() {
   const int32_t count = static_cast<int32_t>(points.size());
   if (count < 2) return;
+  if (carryOnly) {
+    const int32_t want = carrying() ? 1 : -1;
+    if (want != step_) {
+      // Turns back toward the point it came from.
+      next_ = std::clamp(next_ - step_, 0, count - 1);
+      step_ = want;
+    }
+  }
   float travel = speed * time().frameDelta();
   host::Transform& t = transform();
   // Turns at the ends; a long frame may pass several points.
@@ -18,7 +35,10 @@ void PathMover::onFrame() {
     }
     t.setPosition(goal);
     travel -= distance;
-    if (next_ + step_ < 0 || next_ + step_ >= count) step_ = -step_;
+    if (next_ + step_ < 0 || next_ + step_ >= count) {
+      if (carryOnly) return;  // waits at the end
+      step_ = -step_;
+    }
     next_ += step_;
   }
 }
