@@ -53,7 +53,10 @@ uint64_t RoutineScheduler::add(host::SceneScript& owner, host::ResumableRoutine:
   auto e = std::make_unique<Entry>();
   e->id = nextId_++;
   e->owner = &owner;
-  e->ownerRef = host::Ref<host::SceneScript>(&owner);
+  if (owner.slot()) {
+    e->ownerSlot = owner.slot();
+    e->ownerGeneration = owner.generation();
+  }
   e->handle = h;
   e->parent = parent;
   byOwner_[&owner].push_back(e->id);
@@ -62,15 +65,16 @@ uint64_t RoutineScheduler::add(host::SceneScript& owner, host::ResumableRoutine:
 }
 
 void RoutineScheduler::resume(Entry& e) {
-  if (e.dead || !e.ownerRef) return;
-  e.running = true;
-  e.handle.promise().wait = host::WaitKind::None;
-  e.handle.resume();
-  e.running = false;
+  if (e.dead || !ownerAlive(e)) return;
+  run(e);
+  settle(e);
+}
+
+void RoutineScheduler::settle(Entry& e) {
   auto& promise = e.handle.promise();
   if (promise.error) {
     auto error = std::exchange(promise.error, nullptr);
-    if (e.ownerRef) onError_(*e.owner, error);
+    if (ownerAlive(e)) onError_(*e.owner, error);
   }
   if (e.dead) {  // stopped while it ran
     kill(e);
@@ -193,15 +197,28 @@ void RoutineScheduler::resumeFrameWaits() {
   const auto keep = [&](const Waiting& w) { fileNextFrame(w); };
   if (!timersDue && inOrder) {
     // The usual case: only routines waiting for the next frame, in order.
+    // A routine that waits for the next frame again is filed here directly;
+    // its item moves on with the count it holds.
     ++depth_;
     for (const Waiting& w : due) {
+      Entry& e = *w.entry;
       if (!current(w)) {
-        --w.entry->queued;
-      } else if (w.entry->suspendedFrame >= frame) {
+        --e.queued;
+      } else if (e.suspendedFrame >= frame) {
         keep(w);
+      } else if (!ownerAlive(e)) {
+        --e.queued;
       } else {
-        resume(*w.entry);
-        --w.entry->queued;
+        run(e);
+        const auto& promise = e.handle.promise();
+        if (promise.wait == host::WaitKind::NextFrame && !promise.error && !e.dead && !e.handle.done()) {
+          e.wait = host::WaitKind::NextFrame;
+          e.suspendedFrame = frame;
+          fileNextFrame({&e, ++e.suspension});
+        } else {
+          settle(e);
+          --e.queued;
+        }
       }
     }
     --depth_;

@@ -40,12 +40,13 @@ class RoutineScheduler final : public host::Routines {
     uint64_t suspension = 0;  // counts the waits; tells a current wait from an old one
     int64_t suspendedFrame = 0;
     host::ResumableRoutine::Handle handle;
+    uint64_t id = 0;
+    const host::Slot* ownerSlot = nullptr;  // the owner's, as a Ref to it holds
+    uint32_t ownerGeneration = 0;
     host::WaitKind wait = host::WaitKind::None;
     int32_t queued = 0;  // wait structures' items naming it; kept until none does
     bool running = false;
     bool dead = false;
-    host::Ref<host::SceneScript> ownerRef;
-    uint64_t id = 0;
     host::SceneScript* owner = nullptr;
     double wakeTime = 0;
     uint64_t parent = 0;  // routine waiting for this one to end
@@ -64,6 +65,19 @@ class RoutineScheduler final : public host::Routines {
 
   uint64_t add(host::SceneScript& owner, host::ResumableRoutine::Handle h, uint64_t parent);
   void resume(Entry& e);
+  // Runs the routine up to its next wait or its end.
+  static void run(Entry& e) {
+    e.running = true;
+    e.handle.promise().wait = host::WaitKind::None;
+    e.handle.resume();
+    e.running = false;
+  }
+  // After a run: reports its error, then ends it or files it under its new wait.
+  void settle(Entry& e);
+  // Whether the owning script still exists.
+  static bool ownerAlive(const Entry& e) {
+    return e.ownerSlot && e.ownerSlot->target && e.ownerSlot->generation == e.ownerGeneration;
+  }
   void finish(Entry& e);
   void kill(Entry& e);
   // Files a suspended routine under its wait.
