@@ -50,7 +50,14 @@ void RoutineScheduler::stopAll(host::SceneScript& owner) {
 }
 
 uint64_t RoutineScheduler::add(host::SceneScript& owner, host::ResumableRoutine::Handle h, uint64_t parent) {
-  auto e = std::make_unique<Entry>();
+  Entry* e = nullptr;
+  if (freeEntries_.empty()) {
+    e = &entries_.emplace_back();
+  } else {
+    e = freeEntries_.back();
+    freeEntries_.pop_back();
+    *e = Entry{};
+  }
   e->id = nextId_++;
   e->owner = &owner;
   if (owner.slot()) {
@@ -60,7 +67,7 @@ uint64_t RoutineScheduler::add(host::SceneScript& owner, host::ResumableRoutine:
   e->handle = h;
   e->parent = parent;
   byOwner_[&owner].push_back(e->id);
-  byId_.emplace(e->id, std::move(e));
+  byId_.emplace(e->id, e);
   return nextId_ - 1;
 }
 
@@ -155,6 +162,7 @@ void RoutineScheduler::compact() {
       if (owner->second.empty()) byOwner_.erase(owner);
     }
     byId_.erase(it);
+    freeEntries_.push_back(&e);
   }
   dead_ = std::move(stillRunning);  // and those still named by a wait structure
   // Timers of routines that were stopped wait in the queue until their wake
@@ -184,48 +192,64 @@ void RoutineScheduler::resumeAll(std::vector<Waiting>& due) {
   compact();
 }
 
+void RoutineScheduler::resumeNextFrameOnly(int64_t frame) {
+  // The list is walked in place: an item whose routine waits on (or again)
+  // stays, moved up over the items dropped before it, with the count it
+  // holds. Routines filed during the pass are appended after the walked part
+  // and move up behind the kept items at the end.
+  const size_t count = nextFrame_.size();
+  size_t kept = 0;
+  ++depth_;
+  for (size_t i = 0; i < count; ++i) {
+    Waiting w = nextFrame_[i];
+    Entry& e = *w.entry;
+    if (!current(w)) {
+      --e.queued;
+      continue;
+    }
+    if (e.suspendedFrame < frame) {
+      if (!ownerAlive(e)) {
+        --e.queued;
+        continue;
+      }
+      run(e);
+      const auto& promise = e.handle.promise();
+      if (promise.wait != host::WaitKind::NextFrame || promise.error || e.dead || e.handle.done()) {
+        settle(e);
+        --e.queued;
+        continue;
+      }
+      e.wait = host::WaitKind::NextFrame;
+      e.suspendedFrame = frame;
+      w.suspension = ++e.suspension;
+    }
+    nextFrame_[kept++] = w;
+  }
+  --depth_;
+  // Appended items were checked against the last walked one, whose id is at
+  // least that of the last kept one, so the order flag stays right.
+  const bool appended = nextFrame_.size() > count;
+  nextFrame_.erase(nextFrame_.begin() + static_cast<std::ptrdiff_t>(kept),
+                   nextFrame_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (nextFrame_.empty()) nextFrameInOrder_ = true;
+  else if (!appended) nextFrameLastId_ = nextFrame_.back().entry->id;
+  compact();
+}
+
 void RoutineScheduler::resumeFrameWaits() {
   const int64_t frame = clock_.frameCount();
   const double now = clock_.preciseGameTime();
   const bool timersDue = !timers_.empty() && now + kTimeEpsilon >= timers_.top().wakeTime;
+  if (!timersDue && nextFrameInOrder_) {
+    resumeNextFrameOnly(frame);
+    return;
+  }
   // Found before any resumes: routines started or suspended during this
   // pass wait for a later one; they are filed in the emptied lists. An item
   // moves on with the count it holds, or gives it back when its wait is over.
   std::vector<Waiting>& due = due_;
   due.swap(nextFrame_);
-  const bool inOrder = nextFrameInOrder_;
   const auto keep = [&](const Waiting& w) { fileNextFrame(w); };
-  if (!timersDue && inOrder) {
-    // The usual case: only routines waiting for the next frame, in order.
-    // A routine that waits for the next frame again is filed here directly;
-    // its item moves on with the count it holds.
-    ++depth_;
-    for (const Waiting& w : due) {
-      Entry& e = *w.entry;
-      if (!current(w)) {
-        --e.queued;
-      } else if (e.suspendedFrame >= frame) {
-        keep(w);
-      } else if (!ownerAlive(e)) {
-        --e.queued;
-      } else {
-        run(e);
-        const auto& promise = e.handle.promise();
-        if (promise.wait == host::WaitKind::NextFrame && !promise.error && !e.dead && !e.handle.done()) {
-          e.wait = host::WaitKind::NextFrame;
-          e.suspendedFrame = frame;
-          fileNextFrame({&e, ++e.suspension});
-        } else {
-          settle(e);
-          --e.queued;
-        }
-      }
-    }
-    --depth_;
-    due.clear();
-    compact();
-    return;
-  }
   size_t taken = 0;
   for (const Waiting& w : due) {
     if (!current(w)) --w.entry->queued;

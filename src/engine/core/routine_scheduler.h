@@ -3,6 +3,7 @@
 // frame. A waiting routine sits in the structure of its wait (a timer queue
 // by wake time, a list per other kind), so a frame visits only the ones
 // that fall due; those resume in the order they were started.
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -93,6 +94,8 @@ class RoutineScheduler final : public host::Routines {
   // Resumes `due` in the order the routines were started; each only while
   // still waiting as it was when found due.
   void resumeAll(std::vector<Waiting>& due);
+  // The usual pass: no timer due and the next frame's list in start order.
+  void resumeNextFrameOnly(int64_t frame);
   // Drops stopped and finished routines; runs after each resume pass, so
   // stopping many routines at once stays linear.
   void compact();
@@ -101,7 +104,11 @@ class RoutineScheduler final : public host::Routines {
   const host::ScriptRegistry& registry_;
   host::Log& log_;
   ErrorSink onError_;
-  std::unordered_map<uint64_t, std::unique_ptr<Entry>> byId_;
+  // Entries side by side in start order, so a pass over many walks memory
+  // in order; one that is dropped is reused by the next start.
+  std::deque<Entry> entries_;
+  std::vector<Entry*> freeEntries_;
+  std::unordered_map<uint64_t, Entry*> byId_;
   std::unordered_map<const host::SceneScript*, std::vector<uint64_t>> byOwner_;
   std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
   size_t staleTimers_ = 0;  // timers of routines no longer waiting on them
