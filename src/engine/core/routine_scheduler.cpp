@@ -52,7 +52,8 @@ void RoutineScheduler::stopAll(host::SceneScript& owner) {
 uint64_t RoutineScheduler::add(host::SceneScript& owner, host::ResumableRoutine::Handle h, uint64_t parent) {
   Entry* e = nullptr;
   if (freeEntries_.empty()) {
-    e = &entries_.emplace_back();
+    if (used_ % kBlock == 0) blocks_.push_back(std::make_unique<Entry[]>(kBlock));
+    e = &blocks_.back()[used_++ % kBlock];
   } else {
     e = freeEntries_.back();
     freeEntries_.pop_back();
@@ -213,15 +214,14 @@ void RoutineScheduler::resumeNextFrameOnly(int64_t frame) {
         continue;
       }
       run(e);
-      const auto& promise = e.handle.promise();
-      if (promise.wait != host::WaitKind::NextFrame || promise.error || e.dead || e.handle.done()) {
+      // Waiting for the next frame again means it suspended there: it has
+      // not ended and threw nothing. Its wait goes on under the same count.
+      if (e.handle.promise().wait != host::WaitKind::NextFrame || e.dead) {
         settle(e);
         --e.queued;
         continue;
       }
-      e.wait = host::WaitKind::NextFrame;
       e.suspendedFrame = frame;
-      w.suspension = ++e.suspension;
     }
     nextFrame_[kept++] = w;
   }

@@ -3,7 +3,6 @@
 // frame. A waiting routine sits in the structure of its wait (a timer queue
 // by wake time, a list per other kind), so a frame visits only the ones
 // that fall due; those resume in the order they were started.
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -104,9 +103,11 @@ class RoutineScheduler final : public host::Routines {
   const host::ScriptRegistry& registry_;
   host::Log& log_;
   ErrorSink onError_;
-  // Entries side by side in start order, so a pass over many walks memory
-  // in order; one that is dropped is reused by the next start.
-  std::deque<Entry> entries_;
+  // Entries side by side in start order, in blocks, so a pass over many
+  // walks memory in order; one that is dropped is reused by the next start.
+  static constexpr size_t kBlock = 256;
+  std::vector<std::unique_ptr<Entry[]>> blocks_;
+  size_t used_ = 0;  // entries handed out from the blocks
   std::vector<Entry*> freeEntries_;
   std::unordered_map<uint64_t, Entry*> byId_;
   std::unordered_map<const host::SceneScript*, std::vector<uint64_t>> byOwner_;
