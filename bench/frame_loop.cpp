@@ -8,8 +8,11 @@
 // run routines of one script over a frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "counting_scripts.h"
@@ -90,6 +93,18 @@ class CounterWorld {
   int64_t perFrame_ = 0;
 };
 
+// One world per scene and size, kept for the whole run and shared by the
+// benchmarks compared with each other, so that the engine frame and the plain
+// loops visit the very same objects at the same places in memory. Each
+// benchmark starts with its sink at 0 and one untimed pass of its own loop.
+CounterWorld& sharedWorld(int64_t count, Scene kind) {
+  static std::map<std::pair<int64_t, Scene>, std::unique_ptr<CounterWorld>> worlds;
+  std::unique_ptr<CounterWorld>& w = worlds[{count, kind}];
+  if (!w) w = std::make_unique<CounterWorld>(count, kind);
+  w->sink = 0;
+  return *w;
+}
+
 // Each of `passes` every-frame passes must have reached every script once.
 void finish(benchmark::State& state, const CounterWorld& w, int64_t passes) {
   if (w.sink != w.perFrame() * passes)
@@ -101,36 +116,71 @@ void finish(benchmark::State& state, const CounterWorld& w, int64_t passes) {
 
 // A: the whole engine frame.
 void BM_EngineFrame(benchmark::State& state) {
-  CounterWorld w(state.range(0), Scene::Counters);
+  CounterWorld& w = sharedWorld(state.range(0), Scene::Counters);
+  w.world().frame(kFrameSeconds, {});
   for (auto _ : state) w.world().frame(kFrameSeconds, {});
-  finish(state, w, static_cast<int64_t>(state.iterations()));
+  finish(state, w, static_cast<int64_t>(state.iterations()) + 1);
+}
+
+void virtualLoopFrame(const std::vector<host::SceneScript*>& scripts) {
+  for (host::SceneScript* s : scripts) s->onFrame();
+  benchmark::ClobberMemory();
 }
 
 // B (baseline): the every-frame step of each script through a virtual call.
 void BM_VirtualLoopFrame(benchmark::State& state) {
-  CounterWorld w(state.range(0), Scene::Counters);
-  const std::vector<host::SceneScript*>& scripts = w.scripts();
+  CounterWorld& w = sharedWorld(state.range(0), Scene::Counters);
+  virtualLoopFrame(w.scripts());
+  for (auto _ : state) virtualLoopFrame(w.scripts());
+  finish(state, w, static_cast<int64_t>(state.iterations()) + 1);
+}
+
+// Times `a` and `b` back to back in each iteration, in turn which goes
+// first, so both meet the same machine load and caches; sets the counter
+// `name` to the sum of a's times over b's.
+template <class A, class B>
+void timeInTurn(benchmark::State& state, const char* name, A&& a, B&& b) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration first{}, second{};
+  bool aFirst = true;
   for (auto _ : state) {
-    for (host::SceneScript* s : scripts) s->onFrame();
-    benchmark::ClobberMemory();
+    const auto start = Clock::now();
+    aFirst ? a() : b();
+    const auto middle = Clock::now();
+    aFirst ? b() : a();
+    const auto end = Clock::now();
+    first += aFirst ? middle - start : end - middle;
+    second += aFirst ? end - middle : middle - start;
+    aFirst = !aFirst;
   }
-  finish(state, w, static_cast<int64_t>(state.iterations()));
+  if (second.count() > 0)
+    state.counters[name] = static_cast<double>(first.count()) / static_cast<double>(second.count());
+}
+
+// A / B within one loop, over the same world.
+void BM_FrameOverVirtualLoop(benchmark::State& state) {
+  CounterWorld& w = sharedWorld(state.range(0), Scene::Counters);
+  timeInTurn(
+      state, "frame_over_loop", [&] { w.world().frame(kFrameSeconds, {}); }, [&] { virtualLoopFrame(w.scripts()); });
+  finish(state, w, 2 * static_cast<int64_t>(state.iterations()));
 }
 
 // C: the four script moments an engine frame dispatches to every started
 // script (physics tick, every frame, after frame, end of frame), each as a
 // plain loop of virtual calls: the like-for-like floor for A.
 void BM_VirtualLoopEveryMoment(benchmark::State& state) {
-  CounterWorld w(state.range(0), Scene::Counters);
+  CounterWorld& w = sharedWorld(state.range(0), Scene::Counters);
   const std::vector<host::SceneScript*>& scripts = w.scripts();
-  for (auto _ : state) {
+  const auto everyMoment = [&] {
     for (host::SceneScript* s : scripts) s->onPhysicsStep();
     for (host::SceneScript* s : scripts) s->onFrame();
     for (host::SceneScript* s : scripts) s->onAfterFrame();
     for (host::SceneScript* s : scripts) s->onEndOfFrame();
     benchmark::ClobberMemory();
-  }
-  finish(state, w, static_cast<int64_t>(state.iterations()));
+  };
+  everyMoment();
+  for (auto _ : state) everyMoment();
+  finish(state, w, static_cast<int64_t>(state.iterations()) + 1);
 }
 
 // D: an engine frame over the same number of objects without scripts: what
@@ -143,23 +193,26 @@ void BM_EngineFrameNoScripts(benchmark::State& state) {
 
 // E: the whole engine frame over the mixed scene.
 void BM_EngineFrameMixed(benchmark::State& state) {
-  CounterWorld w(state.range(0), Scene::Mixed);
+  CounterWorld& w = sharedWorld(state.range(0), Scene::Mixed);
+  w.world().frame(kFrameSeconds, {});
   for (auto _ : state) w.world().frame(kFrameSeconds, {});
-  finish(state, w, static_cast<int64_t>(state.iterations()));
+  finish(state, w, static_cast<int64_t>(state.iterations()) + 1);
 }
 
 // F (baseline of E): plain virtual loops over just the moments the mixed
 // scene's scripts override, each over the scripts that override it.
 void BM_VirtualLoopMixed(benchmark::State& state) {
-  CounterWorld w(state.range(0), Scene::Mixed);
+  CounterWorld& w = sharedWorld(state.range(0), Scene::Mixed);
   const std::vector<host::SceneScript*> frame = w.overriding(host::Moment::Frame);
   const std::vector<host::SceneScript*> after = w.overriding(host::Moment::AfterFrame);
-  for (auto _ : state) {
+  const auto overridden = [&] {
     for (host::SceneScript* s : frame) s->onFrame();
     for (host::SceneScript* s : after) s->onAfterFrame();
     benchmark::ClobberMemory();
-  }
-  finish(state, w, static_cast<int64_t>(state.iterations()));
+  };
+  overridden();
+  for (auto _ : state) overridden();
+  finish(state, w, static_cast<int64_t>(state.iterations()) + 1);
 }
 
 host::ResumableRoutine sleepLong() { co_await host::wait_seconds(1e9f); }
@@ -195,18 +248,35 @@ void BM_FrameResumingNextFrameRoutines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// H / B within one loop: a frame resuming N next-frame routines against a
+// plain loop over N scripts.
+void BM_RoutinesOverVirtualLoop(benchmark::State& state) {
+  CounterWorld& loop = sharedWorld(state.range(0), Scene::Counters);
+  CounterWorld w(1, Scene::Mixed);
+  int64_t resumed = 0;
+  for (int64_t i = 0; i < state.range(0); ++i) w.world().routines().start(*w.scripts().front(), countEveryFrame(&resumed));
+  timeInTurn(
+      state, "routines_over_loop", [&] { w.world().frame(kFrameSeconds, {}); },
+      [&] { virtualLoopFrame(loop.scripts()); });
+  finish(state, loop, static_cast<int64_t>(state.iterations()));
+  if (resumed != state.range(0) * static_cast<int64_t>(state.iterations()))
+    state.SkipWithError("not every routine resumed once per frame");
+}
+
 void objectCounts(benchmark::internal::Benchmark* b) {
   b->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_EngineFrame)->Apply(objectCounts);
 BENCHMARK(BM_VirtualLoopFrame)->Apply(objectCounts);
+BENCHMARK(BM_FrameOverVirtualLoop)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VirtualLoopEveryMoment)->Apply(objectCounts);
 BENCHMARK(BM_EngineFrameNoScripts)->Apply(objectCounts);
 BENCHMARK(BM_EngineFrameMixed)->Apply(objectCounts);
 BENCHMARK(BM_VirtualLoopMixed)->Apply(objectCounts);
 BENCHMARK(BM_FrameWithSleepingRoutines)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameResumingNextFrameRoutines)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutinesOverVirtualLoop)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -48,11 +48,13 @@ class Component : public Referable {
   }
 
  private:
+  // First, so they fill the padding after Referable's fields: the frame
+  // state shares the cache line of the vtable pointer a moment's call reads.
+  bool enabled_ = true;
+  uint8_t frameState_ = 0;
   SceneObject* object_ = nullptr;
   Host* host_ = nullptr;
   std::string className_;
-  bool enabled_ = true;
-  uint8_t frameState_ = 0;
 };
 
 // A component with lifecycle moments. The engine calls them in the frame

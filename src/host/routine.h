@@ -82,7 +82,7 @@ struct WaitFor {
   bool await_ready() const noexcept { return false; }
   void await_suspend(ResumableRoutine::Handle h) const noexcept {
     h.promise().wait = K;
-    h.promise().seconds = seconds;
+    if constexpr (K == WaitKind::Seconds) h.promise().seconds = seconds;
   }
   void await_resume() const noexcept {}
 };

@@ -50,27 +50,39 @@ void RoutineScheduler::stopAll(host::SceneScript& owner) {
 }
 
 uint64_t RoutineScheduler::add(host::SceneScript& owner, host::ResumableRoutine::Handle h, uint64_t parent) {
-  auto e = std::make_unique<Entry>();
+  Entry* e = nullptr;
+  if (freeEntries_.empty()) {
+    if (used_ % kBlock == 0) blocks_.push_back(std::make_unique<Entry[]>(kBlock));
+    e = &blocks_.back()[used_++ % kBlock];
+  } else {
+    e = freeEntries_.back();
+    freeEntries_.pop_back();
+    *e = Entry{};
+  }
   e->id = nextId_++;
   e->owner = &owner;
-  e->ownerRef = host::Ref<host::SceneScript>(&owner);
+  if (owner.slot()) {
+    e->ownerSlot = owner.slot();
+    e->ownerGeneration = owner.generation();
+  }
   e->handle = h;
   e->parent = parent;
   byOwner_[&owner].push_back(e->id);
-  byId_.emplace(e->id, std::move(e));
+  byId_.emplace(e->id, e);
   return nextId_ - 1;
 }
 
 void RoutineScheduler::resume(Entry& e) {
-  if (e.dead || !e.ownerRef) return;
-  e.running = true;
-  e.handle.promise().wait = host::WaitKind::None;
-  e.handle.resume();
-  e.running = false;
+  if (e.dead || !ownerAlive(e)) return;
+  run(e);
+  settle(e);
+}
+
+void RoutineScheduler::settle(Entry& e) {
   auto& promise = e.handle.promise();
   if (promise.error) {
     auto error = std::exchange(promise.error, nullptr);
-    if (e.ownerRef) onError_(*e.owner, error);
+    if (ownerAlive(e)) onError_(*e.owner, error);
   }
   if (e.dead) {  // stopped while it ran
     kill(e);
@@ -151,6 +163,7 @@ void RoutineScheduler::compact() {
       if (owner->second.empty()) byOwner_.erase(owner);
     }
     byId_.erase(it);
+    freeEntries_.push_back(&e);
   }
   dead_ = std::move(stillRunning);  // and those still named by a wait structure
   // Timers of routines that were stopped wait in the queue until their wake
@@ -180,35 +193,63 @@ void RoutineScheduler::resumeAll(std::vector<Waiting>& due) {
   compact();
 }
 
+void RoutineScheduler::resumeNextFrameOnly(int64_t frame) {
+  // The list is walked in place: an item whose routine waits on (or again)
+  // stays, moved up over the items dropped before it, with the count it
+  // holds. Routines filed during the pass are appended after the walked part
+  // and move up behind the kept items at the end.
+  const size_t count = nextFrame_.size();
+  size_t kept = 0;
+  ++depth_;
+  for (size_t i = 0; i < count; ++i) {
+    Waiting w = nextFrame_[i];
+    Entry& e = *w.entry;
+    if (!current(w)) {
+      --e.queued;
+      continue;
+    }
+    if (e.suspendedFrame < frame) {
+      if (!ownerAlive(e)) {
+        --e.queued;
+        continue;
+      }
+      run(e);
+      // Waiting for the next frame again means it suspended there: it has
+      // not ended and threw nothing. Its wait goes on under the same count.
+      if (e.handle.promise().wait != host::WaitKind::NextFrame || e.dead) {
+        settle(e);
+        --e.queued;
+        continue;
+      }
+      e.suspendedFrame = frame;
+    }
+    nextFrame_[kept++] = w;
+  }
+  --depth_;
+  // Appended items were checked against the last walked one, whose id is at
+  // least that of the last kept one, so the order flag stays right.
+  const bool appended = nextFrame_.size() > count;
+  nextFrame_.erase(nextFrame_.begin() + static_cast<std::ptrdiff_t>(kept),
+                   nextFrame_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (nextFrame_.empty()) nextFrameInOrder_ = true;
+  else if (!appended) nextFrameLastId_ = nextFrame_.back().entry->id;
+  compact();
+}
+
 void RoutineScheduler::resumeFrameWaits() {
   const int64_t frame = clock_.frameCount();
   const double now = clock_.preciseGameTime();
   const bool timersDue = !timers_.empty() && now + kTimeEpsilon >= timers_.top().wakeTime;
+  if (!timersDue && nextFrameInOrder_) {
+    resumeNextFrameOnly(frame);
+    return;
+  }
   // Found before any resumes: routines started or suspended during this
   // pass wait for a later one; they are filed in the emptied lists. An item
   // moves on with the count it holds, or gives it back when its wait is over.
   std::vector<Waiting>& due = due_;
   due.swap(nextFrame_);
-  const bool inOrder = nextFrameInOrder_;
   const auto keep = [&](const Waiting& w) { fileNextFrame(w); };
-  if (!timersDue && inOrder) {
-    // The usual case: only routines waiting for the next frame, in order.
-    ++depth_;
-    for (const Waiting& w : due) {
-      if (!current(w)) {
-        --w.entry->queued;
-      } else if (w.entry->suspendedFrame >= frame) {
-        keep(w);
-      } else {
-        resume(*w.entry);
-        --w.entry->queued;
-      }
-    }
-    --depth_;
-    due.clear();
-    compact();
-    return;
-  }
   size_t taken = 0;
   for (const Waiting& w : due) {
     if (!current(w)) --w.entry->queued;

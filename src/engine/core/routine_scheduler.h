@@ -40,12 +40,13 @@ class RoutineScheduler final : public host::Routines {
     uint64_t suspension = 0;  // counts the waits; tells a current wait from an old one
     int64_t suspendedFrame = 0;
     host::ResumableRoutine::Handle handle;
+    uint64_t id = 0;
+    const host::Slot* ownerSlot = nullptr;  // the owner's, as a Ref to it holds
+    uint32_t ownerGeneration = 0;
     host::WaitKind wait = host::WaitKind::None;
     int32_t queued = 0;  // wait structures' items naming it; kept until none does
     bool running = false;
     bool dead = false;
-    host::Ref<host::SceneScript> ownerRef;
-    uint64_t id = 0;
     host::SceneScript* owner = nullptr;
     double wakeTime = 0;
     uint64_t parent = 0;  // routine waiting for this one to end
@@ -64,6 +65,19 @@ class RoutineScheduler final : public host::Routines {
 
   uint64_t add(host::SceneScript& owner, host::ResumableRoutine::Handle h, uint64_t parent);
   void resume(Entry& e);
+  // Runs the routine up to its next wait or its end.
+  static void run(Entry& e) {
+    e.running = true;
+    e.handle.promise().wait = host::WaitKind::None;
+    e.handle.resume();
+    e.running = false;
+  }
+  // After a run: reports its error, then ends it or files it under its new wait.
+  void settle(Entry& e);
+  // Whether the owning script still exists.
+  static bool ownerAlive(const Entry& e) {
+    return e.ownerSlot && e.ownerSlot->target && e.ownerSlot->generation == e.ownerGeneration;
+  }
   void finish(Entry& e);
   void kill(Entry& e);
   // Files a suspended routine under its wait.
@@ -79,6 +93,8 @@ class RoutineScheduler final : public host::Routines {
   // Resumes `due` in the order the routines were started; each only while
   // still waiting as it was when found due.
   void resumeAll(std::vector<Waiting>& due);
+  // The usual pass: no timer due and the next frame's list in start order.
+  void resumeNextFrameOnly(int64_t frame);
   // Drops stopped and finished routines; runs after each resume pass, so
   // stopping many routines at once stays linear.
   void compact();
@@ -87,7 +103,13 @@ class RoutineScheduler final : public host::Routines {
   const host::ScriptRegistry& registry_;
   host::Log& log_;
   ErrorSink onError_;
-  std::unordered_map<uint64_t, std::unique_ptr<Entry>> byId_;
+  // Entries side by side in start order, in blocks, so a pass over many
+  // walks memory in order; one that is dropped is reused by the next start.
+  static constexpr size_t kBlock = 256;
+  std::vector<std::unique_ptr<Entry[]>> blocks_;
+  size_t used_ = 0;  // entries handed out from the blocks
+  std::vector<Entry*> freeEntries_;
+  std::unordered_map<uint64_t, Entry*> byId_;
   std::unordered_map<const host::SceneScript*, std::vector<uint64_t>> byOwner_;
   std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
   size_t staleTimers_ = 0;  // timers of routines no longer waiting on them

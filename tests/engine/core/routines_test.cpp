@@ -109,6 +109,59 @@ TEST_F(Routines, DueRoutinesResumeInTheOrderTheyWereStartedWhateverTheyWaitFor) 
   EXPECT_TRUE(lines().empty());
 }
 
+host::ResumableRoutine logEachFrame(host::Log& log, std::string label, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    co_await host::next_frame();
+    log.info(label);
+  }
+}
+
+host::ResumableRoutine startsOneLater(host::Log& log, host::Routines& routines, host::SceneScript& owner) {
+  co_await host::next_frame();
+  log.info("starter");
+  routines.start(owner, logEachFrame(log, "late", 2));
+  for (;;) {
+    co_await host::next_frame();
+    log.info("starter");
+  }
+}
+
+host::ResumableRoutine waitsForInner(host::Log& log) {
+  co_await host::next_frame();
+  co_await logEachFrame(log, "inner", 1);
+  for (;;) {
+    log.info("outer");
+    co_await host::next_frame();
+  }
+}
+
+// Routines filed for the next frame while that frame's list is walked (one
+// started there, one waited on, one whose awaited routine ends there) still
+// resume in start order on the frames after.
+TEST_F(Routines, FiledDuringTheNextFramePassTheyKeepStartOrder) {
+  start({scene("S", {object("R", {recorder("r", false)})})});
+  frames(1);
+  lines();
+  auto& owner = script<Recorder>("R");
+  auto& routines = world->routines();
+  host::Log& log = world->log();
+  routines.start(owner, waitsForInner(log));
+  routines.start(owner, startsOneLater(log, routines, owner));
+  routines.start(owner, logEachFrame(log, "third", 4));
+  const std::vector<std::vector<std::string>> expected = {
+      {"info: starter", "info: third"},
+      {"info: starter", "info: third", "info: inner", "info: outer", "info: late"},
+      {"info: outer", "info: starter", "info: third", "info: late"},
+      {"info: outer", "info: starter", "info: third"},
+      {"info: outer", "info: starter"},
+  };
+  for (size_t frame = 0; frame < expected.size(); ++frame) {
+    SCOPED_TRACE(frame);
+    frames(1);
+    EXPECT_EQ(lines(), expected[frame]);
+  }
+}
+
 TEST_F(Routines, UnknownNameOrInactiveObjectIsAnErrorLine) {
   start({scene("S", {object("W", {waiter(*this, 1.0f)})})});
   frames(1);
