@@ -2,6 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "engine/draw/band_pool.h"
 
@@ -53,9 +59,46 @@ struct Rows {
   int32_t y0, y1;
 };
 
-class Rasteriser {
+// Pixels from the top-left, depth from -1 (near) to 1 (far).
+Vec3 toScreen(Vec4 c, int32_t width, int32_t height) {
+  const float w = c.w == 0 ? 1e-6f : c.w;
+  return {(c.x / w * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - c.y / w * 0.5f) * static_cast<float>(height), c.z / w};
+}
+
+struct Edge {
+  float a, b, c;  // value at (px, py) = a * px + b * py + c, already divided by the area
+};
+
+// A triangle on the picture, set up once for all the bands: its edges, the
+// depth and texture coordinates at its corners, and the box it can touch.
+struct ScreenTriangle {
+  std::array<Edge, 3> e;
+  std::array<float, 3> z, invW;
+  std::array<Vec2, 3> uv;
+  int32_t x0, x1, y0, y1;  // inclusive
+  Vec4 colour;
+  Rgba flat;
+  const Texture* texture;
+};
+
+// A particle's disc on the picture: its centre, radii in pixels and box (half-open).
+struct ScreenDisc {
+  Vec3 p;
+  Vec2 radius;
+  int32_t x0, x1, y0, y1;
+  Rgba colour;
+};
+
+// The world through the camera as triangles and discs on a picture of this
+// size, in the list's order, before any band draws.
+struct WorldOnScreen {
+  std::vector<ScreenTriangle> triangles;
+  std::vector<ScreenDisc> discs;
+};
+
+class WorldSetup {
  public:
-  Rasteriser(PixelBuffer& target, Rows rows) : t_(target), rows_(rows) {}
+  WorldSetup(WorldOnScreen& out, int32_t width, int32_t height) : out_(out), width_(width), height_(height) {}
 
   // `cullBack`: skip the triangle when its back is turned to the camera.
   void triangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture, bool cullBack) {
@@ -67,31 +110,185 @@ class Rasteriser {
   // centre, depth-tested against the meshes but leaving the depth alone.
   void disc(Vec4 centre, Vec2 radius, Vec4 colour) {
     if (!(centre.z + centre.w >= 0) || !(centre.w > 0)) return;  // behind the camera
-    const Vec3 p = toScreen(centre);
+    const Vec3 p = toScreen(centre, width_, height_);
     if (!(p.z <= 1) || !(radius.x >= 0.25f && radius.y >= 0.25f) || !(radius.x < 4096 && radius.y < 4096)) return;
     const auto span = [](float lo, float hi, int32_t size) {
       return std::pair{static_cast<int32_t>(std::clamp(std::floor(lo), 0.0f, static_cast<float>(size))),
                        static_cast<int32_t>(std::clamp(std::ceil(hi), 0.0f, static_cast<float>(size)))};
     };
-    const auto [x0, x1] = span(p.x - radius.x, p.x + radius.x, t_.width());
-    const auto [y0, y1] = span(p.y - radius.y, p.y + radius.y, t_.height());
-    const Rgba c = toRgba(colour);
-    for (int32_t y = std::max(y0, rows_.y0); y < std::min(y1, rows_.y1); ++y)
-      for (int32_t x = x0; x < x1; ++x) {
-        const float dx = (static_cast<float>(x) + 0.5f - p.x) / radius.x, dy = (static_cast<float>(y) + 0.5f - p.y) / radius.y;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        // Full inside, fading over the outer third: a soft spark.
-        const float cover = std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f);
-        if (cover > 0 && p.z < t_.depthAt(x, y)) t_.blend(x, y, c, cover);
-      }
+    const auto [x0, x1] = span(p.x - radius.x, p.x + radius.x, width_);
+    const auto [y0, y1] = span(p.y - radius.y, p.y + radius.y, height_);
+    out_.discs.push_back({p, radius, x0, x1, y0, y1, toRgba(colour)});
   }
+
+ private:
+  void screenTriangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture, bool cullBack) {
+    std::array<Vec3, 3> p;
+    ScreenTriangle t;
+    for (size_t i = 0; i < 3; ++i) {
+      p[i] = toScreen(v[i].clip, width_, height_);
+      t.invW[i] = 1.0f / (v[i].clip.w == 0 ? 1e-6f : v[i].clip.w);
+      t.z[i] = p[i].z;
+      t.uv[i] = v[i].uv;
+    }
+    const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+    if (!(std::abs(area) >= 1e-8f)) return;  // no area, or not a number (a shape scaled to nothing)
+    // A face turned to the camera has a positive area here (y runs down the screen).
+    if (cullBack && area < 0) return;
+    // The box around the triangle, cut to the picture before it becomes whole numbers.
+    const auto within = [](float v, int32_t size) { return static_cast<int32_t>(std::clamp(v, 0.0f, static_cast<float>(size - 1))); };
+    t.x0 = within(std::floor(std::min({p[0].x, p[1].x, p[2].x})), width_);
+    t.x1 = within(std::ceil(std::max({p[0].x, p[1].x, p[2].x})), width_);
+    t.y0 = within(std::floor(std::min({p[0].y, p[1].y, p[2].y})), height_);
+    t.y1 = within(std::ceil(std::max({p[0].y, p[1].y, p[2].y})), height_);
+    // Edge functions are linear in x: step them along each row.
+    const float invArea = 1.0f / area;
+    const auto edgeOf = [&](const Vec3& from, const Vec3& to) {
+      return Edge{-(to.y - from.y) * invArea, (to.x - from.x) * invArea, ((to.y - from.y) * from.x - (to.x - from.x) * from.y) * invArea};
+    };
+    t.e = {edgeOf(p[1], p[2]), edgeOf(p[2], p[0]), edgeOf(p[0], p[1])};
+    t.colour = colour;
+    t.flat = toRgba(colour);
+    t.texture = texture;
+    out_.triangles.push_back(t);
+  }
+
+  WorldOnScreen& out_;
+  int32_t width_, height_;
+};
+
+// Pixels worked on at once in a row: each lane does the same arithmetic as a
+// pixel on its own would, so the bytes do not depend on it.
+constexpr int32_t kLanes = 4;
+using Floats = float __attribute__((vector_size(4 * kLanes)));
+using Lanes = int32_t __attribute__((vector_size(4 * kLanes)));
+
+// By reference: vectors wider than the baseline's registers change the calling convention.
+template <typename V>
+void loadLanes(V& v, const void* from) {
+  std::memcpy(&v, from, sizeof v);
+}
+template <typename V>
+void storeLanes(void* to, const V& v) {
+  std::memcpy(to, &v, sizeof v);
+}
+bool anyLane(const Lanes& m) {
+#ifdef __SSE2__
+  return _mm_movemask_ps(reinterpret_cast<__m128>(m)) != 0;
+#else
+  int32_t any = 0;
+  for (int32_t i = 0; i < kLanes; ++i) any |= m[i];
+  return any != 0;
+#endif
+}
+
+// The columns of row `py` (a pixel centre) that can be inside all three
+// edges: a little wider than where the edges cross the row, by more than
+// the rounding of the per-pixel test, which still decides each pixel.
+std::pair<int32_t, int32_t> rowSpan(const std::array<Edge, 3>& e, float py, int32_t x0, int32_t x1) {
+  double lo = x0, hi = x1;
+  for (const Edge& edge : e) {
+    if (edge.a == 0) continue;
+    const double rest = static_cast<double>(edge.b) * py + edge.c, a = edge.a;
+    const double cross = -rest / a - 0.5;  // the column whose centre the edge crosses
+    const double slack = 2 + 1e-6 * (std::abs(a) * (x1 + 1) + std::abs(static_cast<double>(edge.b) * py) + std::abs(edge.c)) / std::abs(a);
+    if (!std::isfinite(cross) || !(slack < 1e6)) continue;
+    if (a > 0) lo = std::max(lo, std::floor(cross - slack));
+    else hi = std::min(hi, std::ceil(cross + slack));
+  }
+  if (lo > hi) return {x0, x0 - 1};
+  return {static_cast<int32_t>(lo), static_cast<int32_t>(hi)};
+}
+
+// One pixel inside a see-through or textured triangle, in front of what is there.
+void shade(const ScreenTriangle& t, float w0, float w1, float w2, float z, Rgba& pixel, float& depth) {
+  Rgba c = t.flat;
+  if (t.texture) {
+    // Perspective-correct texture coordinates.
+    const float q = w0 * t.invW[0] + w1 * t.invW[1] + w2 * t.invW[2];
+    const Vec2 uv = (t.uv[0] * (w0 * t.invW[0]) + t.uv[1] * (w1 * t.invW[1]) + t.uv[2] * (w2 * t.invW[2])) / q;
+    const Rgba s = t.texture->at(uv.x, uv.y);
+    if (s.a < 128) return;  // cut-out: see-through pixels leave what is behind
+    c = toRgba(t.colour * Vec4(s.r, s.g, s.b, 255) / 255.0f);
+  }
+  depth = z;
+  if (c.a == 255) pixel = c;
+  else PixelBuffer::blendInto(pixel, c);
+}
+
+// The triangle's pixels in row y, against the row's depths.
+void triangleRow(const ScreenTriangle& t, int32_t y, Rgba* pixels, float* depths) {
+  const auto [from, to] = rowSpan(t.e, static_cast<float>(y) + 0.5f, t.x0, t.x1);
+  if (from > to) return;
+  // The coefficients as locals: the stores into the picture could
+  // otherwise change them, as far as the compiler knows.
+  const Edge e0 = t.e[0], e1 = t.e[1], e2 = t.e[2];
+  const float z0 = t.z[0], z1 = t.z[1], z2 = t.z[2];
+  const float py = static_cast<float>(y) + 0.5f;
+  const float r0 = e0.b * py, r1 = e1.b * py, r2 = e2.b * py;
+  const bool opaque = !t.texture && t.flat.a == 255;
+  uint32_t flatBits;
+  std::memcpy(&flatBits, &t.flat, sizeof flatBits);
+  const Lanes flat = Lanes{} + static_cast<int32_t>(flatBits);
+  Lanes lane;
+  for (int32_t i = 0; i < kLanes; ++i) lane[i] = i;
+  // Pixels x to x + n - 1 at `p` and `d`: the same arithmetic, lane by lane, as one pixel at a time.
+  const auto lanes = [&](int32_t x, int32_t n, Rgba* p, float* d) {
+    const Floats px = __builtin_convertvector(lane + x, Floats) + 0.5f;
+    const Floats w0 = e0.a * px + r0 + e0.c, w1 = e1.a * px + r1 + e1.c, w2 = e2.a * px + r2 + e2.c;
+    const Floats z = w0 * z0 + w1 * z1 + w2 * z2;
+    Floats depth;
+    loadLanes(depth, d);
+    // Outside an edge, beyond the far plane, or behind what is there.
+    const Lanes out = (w0 < 0) | (w1 < 0) | (w2 < 0) | (lane >= n) | (z > 1) | (z >= depth);
+    if (opaque) {
+      Lanes colours;
+      loadLanes(colours, p);
+      storeLanes(p, (colours & out) | (flat & ~out));
+      storeLanes(d, reinterpret_cast<Floats>((reinterpret_cast<Lanes>(depth) & out) | (reinterpret_cast<Lanes>(z) & ~out)));
+      return;
+    }
+    if (!anyLane(~out)) return;
+    for (int32_t i = 0; i < kLanes; ++i)
+      if (!out[i]) shade(t, w0[i], w1[i], w2[i], z[i], p[i], d[i]);
+  };
+  int32_t x = from;
+  for (; x + kLanes <= to + 1; x += kLanes) lanes(x, kLanes, pixels + x, depths + x);
+  if (x > to) return;
+  // The row's last few pixels, through copies so that nothing past them is touched.
+  const int32_t n = to + 1 - x;
+  std::array<Rgba, kLanes> p{};
+  std::array<float, kLanes> d{};
+  std::copy_n(pixels + x, n, p.begin());
+  std::copy_n(depths + x, n, d.begin());
+  lanes(x, n, p.data(), d.data());
+  std::copy_n(p.begin(), n, pixels + x);
+  std::copy_n(d.begin(), n, depths + x);
+}
+
+// The particle's pixels in row y, hidden behind the row's depths but leaving them alone.
+void discRow(const ScreenDisc& d, int32_t y, Rgba* pixels, const float* depths) {
+  const Vec3 p = d.p;
+  for (int32_t x = d.x0; x < d.x1; ++x) {
+    const float dx = (static_cast<float>(x) + 0.5f - p.x) / d.radius.x, dy = (static_cast<float>(y) + 0.5f - p.y) / d.radius.y;
+    const float dist = std::sqrt(dx * dx + dy * dy);
+    // Full inside, fading over the outer third: a soft spark.
+    const float cover = std::clamp((1.0f - dist) * 3.0f, 0.0f, 1.0f);
+    if (cover > 0 && p.z < depths[x]) PixelBuffer::blendInto(pixels[x], d.colour, cover);
+  }
+}
+
+// Plots lines one pixel wide over the band, in front of everything.
+class LinePlotter {
+ public:
+  LinePlotter(PixelBuffer& target, Rows rows) : t_(target), rows_(rows) {}
 
   void line(Vec4 a, Vec4 b, Rgba colour) {
     const float da = a.z + a.w, db = b.z + b.w;
     if (!(da >= 0 || db >= 0)) return;  // behind the near plane (or not a number)
     const Vec4 from = da < 0 ? a + (b - a) * (da / (da - db)) : a;
     const Vec4 to = db < 0 ? b + (a - b) * (db / (db - da)) : b;
-    const Vec3 p = toScreen(from), q = toScreen(to);
+    const Vec3 p = toScreen(from, t_.width(), t_.height()), q = toScreen(to, t_.width(), t_.height());
     const float steps = std::ceil(std::max(std::abs(q.x - p.x), std::abs(q.y - p.y)));
     if (!(steps <= 20000)) return;  // nearly on the camera: not worth drawing
     for (float i = 0; i <= steps; ++i) {
@@ -101,96 +298,10 @@ class Rasteriser {
   }
 
  private:
-  // Pixels from the top-left, depth from -1 (near) to 1 (far).
-  Vec3 toScreen(Vec4 c) const {
-    const float w = c.w == 0 ? 1e-6f : c.w;
-    return {(c.x / w * 0.5f + 0.5f) * static_cast<float>(t_.width()), (0.5f - c.y / w * 0.5f) * static_cast<float>(t_.height()), c.z / w};
-  }
-
   void plot(float x, float y, Rgba c) {
     if (x >= 0 && y >= 0 && x < static_cast<float>(t_.width()) && y < static_cast<float>(t_.height())) {
       const auto row = static_cast<int32_t>(y);
       if (row >= rows_.y0 && row < rows_.y1) t_.at(static_cast<int32_t>(x), row) = c;
-    }
-  }
-
-  struct Edge {
-    float a, b, c;  // value at (px, py) = a * px + b * py + c, already divided by the area
-  };
-
-  // The columns of row `py` (a pixel centre) that can be inside all three
-  // edges: a little wider than where the edges cross the row, by more than
-  // the rounding of the per-pixel test, which still decides each pixel.
-  static std::pair<int32_t, int32_t> rowSpan(const std::array<Edge, 3>& e, float py, int32_t x0, int32_t x1) {
-    double lo = x0, hi = x1;
-    for (const Edge& edge : e) {
-      if (edge.a == 0) continue;
-      const double rest = static_cast<double>(edge.b) * py + edge.c, a = edge.a;
-      const double cross = -rest / a - 0.5;  // the column whose centre the edge crosses
-      const double slack = 2 + 1e-6 * (std::abs(a) * (x1 + 1) + std::abs(static_cast<double>(edge.b) * py) + std::abs(edge.c)) / std::abs(a);
-      if (!std::isfinite(cross) || !(slack < 1e6)) continue;
-      if (a > 0) lo = std::max(lo, std::floor(cross - slack));
-      else hi = std::min(hi, std::ceil(cross + slack));
-    }
-    if (lo > hi) return {x0, x0 - 1};
-    return {static_cast<int32_t>(lo), static_cast<int32_t>(hi)};
-  }
-
-  void screenTriangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture, bool cullBack) {
-    std::array<Vec3, 3> p;
-    std::array<float, 3> invW;
-    for (size_t i = 0; i < 3; ++i) {
-      p[i] = toScreen(v[i].clip);
-      invW[i] = 1.0f / (v[i].clip.w == 0 ? 1e-6f : v[i].clip.w);
-    }
-    const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
-    if (!(std::abs(area) >= 1e-8f)) return;  // no area, or not a number (a shape scaled to nothing)
-    // A face turned to the camera has a positive area here (y runs down the screen).
-    if (cullBack && area < 0) return;
-    // The box around the triangle, cut to the picture before it becomes whole numbers.
-    const auto within = [](float v, int32_t size) { return static_cast<int32_t>(std::clamp(v, 0.0f, static_cast<float>(size - 1))); };
-    const int32_t x0 = within(std::floor(std::min({p[0].x, p[1].x, p[2].x})), t_.width());
-    const int32_t x1 = within(std::ceil(std::max({p[0].x, p[1].x, p[2].x})), t_.width());
-    const int32_t y0 = std::max(rows_.y0, within(std::floor(std::min({p[0].y, p[1].y, p[2].y})), t_.height()));
-    const int32_t y1 = std::min(rows_.y1 - 1, within(std::ceil(std::max({p[0].y, p[1].y, p[2].y})), t_.height()));
-    if (y0 > y1) return;
-    const Rgba flat = toRgba(colour);
-    // Edge functions are linear in x: step them along each row.
-    const float invArea = 1.0f / area;
-    const auto edgeOf = [&](const Vec3& from, const Vec3& to) {
-      return Edge{-(to.y - from.y) * invArea, (to.x - from.x) * invArea, ((to.y - from.y) * from.x - (to.x - from.x) * from.y) * invArea};
-    };
-    const std::array<Edge, 3> e{edgeOf(p[1], p[2]), edgeOf(p[2], p[0]), edgeOf(p[0], p[1])};
-    // The coefficients and rows as locals: the byte stores into the
-    // picture could otherwise change them, as far as the compiler knows.
-    const float a0 = e[0].a, b0 = e[0].b, c0 = e[0].c, a1 = e[1].a, b1 = e[1].b, c1 = e[1].c, a2 = e[2].a, b2 = e[2].b, c2 = e[2].c;
-    const float z0 = p[0].z, z1 = p[1].z, z2 = p[2].z;
-    for (int32_t y = y0; y <= y1; ++y) {
-      const auto [from, to] = rowSpan(e, static_cast<float>(y) + 0.5f, x0, x1);
-      Rgba* const pixels = &t_.at(0, y);
-      float* const depths = &t_.depthAt(0, y);
-      const float py = static_cast<float>(y) + 0.5f;
-      for (int32_t x = from; x <= to; ++x) {
-        const float px = static_cast<float>(x) + 0.5f;
-        const float w0 = a0 * px + b0 * py + c0, w1 = a1 * px + b1 * py + c1, w2 = a2 * px + b2 * py + c2;
-        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-        const float z = w0 * z0 + w1 * z1 + w2 * z2;
-        if (z > 1) continue;  // beyond the far plane
-        float& depth = depths[x];
-        if (z >= depth) continue;
-        Rgba c = flat;
-        if (texture) {
-          // Perspective-correct texture coordinates.
-          const float q = w0 * invW[0] + w1 * invW[1] + w2 * invW[2];
-          const Vec2 uv = (v[0].uv * (w0 * invW[0]) + v[1].uv * (w1 * invW[1]) + v[2].uv * (w2 * invW[2])) / q;
-          const Rgba s = texture->at(uv.x, uv.y);
-          if (s.a < 128) continue;  // cut-out: see-through pixels leave what is behind
-          c = toRgba(colour * Vec4(s.r, s.g, s.b, 255) / 255.0f);
-        }
-        depth = z;
-        if (c.a == 255) pixels[x] = c;
-        else PixelBuffer::blendInto(pixels[x], c);
-      }
     }
   }
 
@@ -284,10 +395,11 @@ void drawText(PixelBuffer& t, const PlacedText& p, Rows rows) {
     }
 }
 
-// The meshes and particles through the camera, on a cleared picture.
-void paintWorld(const DrawList& list, PixelBuffer& target, Rows rows) {
+// The meshes and particles through the camera on a picture of this size.
+WorldOnScreen worldOnScreen(const DrawList& list, int32_t width, int32_t height) {
+  WorldOnScreen out;
+  WorldSetup setup(out, width, height);
   const glm::mat4& vp = *list.viewProjection;
-  Rasteriser raster(target, rows);
   const Vec3 towardLight = -glm::normalize(list.lightDirection);
   for (const MeshDraw& m : list.meshes) {
     const glm::mat4 mvp = vp * m.model;
@@ -301,19 +413,41 @@ void paintWorld(const DrawList& list, PixelBuffer& target, Rows rows) {
         const float diffuse = len > 0 ? std::max(0.0f, glm::dot(n / len, towardLight)) : 0.0f;
         colour = Vec4(Vec3(colour) * (0.45f + 0.55f * diffuse), colour.a);
       }
-      raster.triangle({{{mvp * Vec4(vs[i].position, 1), vs[i].uv},
-                        {mvp * Vec4(vs[i + 1].position, 1), vs[i + 1].uv},
-                        {mvp * Vec4(vs[i + 2].position, 1), vs[i + 2].uv}}},
-                      colour, m.texture.get(), m.mesh->closed);
+      setup.triangle({{{mvp * Vec4(vs[i].position, 1), vs[i].uv},
+                       {mvp * Vec4(vs[i + 1].position, 1), vs[i + 1].uv},
+                       {mvp * Vec4(vs[i + 2].position, 1), vs[i + 2].uv}}},
+                     colour, m.texture.get(), m.mesh->closed);
     }
   }
   // A world length across the screen: the projection's x and y rows scale
   // it, the clip w divides it.
-  const float perX = glm::length(Vec3(vp[0][0], vp[1][0], vp[2][0])) * static_cast<float>(target.width()) / 2;
-  const float perY = glm::length(Vec3(vp[0][1], vp[1][1], vp[2][1])) * static_cast<float>(target.height()) / 2;
+  const float perX = glm::length(Vec3(vp[0][0], vp[1][0], vp[2][0])) * static_cast<float>(width) / 2;
+  const float perY = glm::length(Vec3(vp[0][1], vp[1][1], vp[2][1])) * static_cast<float>(height) / 2;
   for (const BillboardDraw& b : list.billboards) {
     const Vec4 clip = vp * Vec4(b.centre, 1);
-    raster.disc(clip, Vec2(perX, perY) * (b.size / 2 / clip.w), b.colour);
+    setup.disc(clip, Vec2(perX, perY) * (b.size / 2 / clip.w), b.colour);
+  }
+  return out;
+}
+
+// Clears the band and draws the world on it, row by row: each row is cleared
+// and drawn while it is in the cache, against a row of depths.
+void paintWorld(const WorldOnScreen& world, PixelBuffer& target, Rows rows, Rgba clear) {
+  thread_local std::vector<const ScreenTriangle*> inBand;
+  thread_local std::vector<float> depths;
+  inBand.clear();
+  for (const ScreenTriangle& t : world.triangles)
+    if (t.y0 < rows.y1 && t.y1 >= rows.y0) inBand.push_back(&t);
+  depths.resize(static_cast<size_t>(target.width()));
+  for (int32_t y = rows.y0; y < rows.y1; ++y) {
+    target.clear(clear, y, y + 1);
+    if (inBand.empty() && world.discs.empty()) continue;
+    Rgba* const pixels = &target.at(0, y);
+    std::fill(depths.begin(), depths.end(), std::numeric_limits<float>::infinity());
+    for (const ScreenTriangle* t : inBand)
+      if (t->y0 <= y && y <= t->y1) triangleRow(*t, y, pixels, depths.data());
+    for (const ScreenDisc& d : world.discs)
+      if (d.y0 <= y && y < d.y1) discRow(d, y, pixels, depths.data());
   }
 }
 
@@ -383,10 +517,11 @@ void smoothEdges(PixelBuffer& p, Rows rows, const Rgba* before, const Rgba* afte
   }
 }
 
-// One band for one thread, else four a thread: enough to keep every thread
-// busy when some bands hold more of the world than others.
+// At least four bands a thread, enough to keep every thread busy when some
+// bands hold more of the world than others, and of about 32 rows at most, so
+// that a band stays in the cache from its clearing to its overlay.
 std::vector<Rows> bandsOf(int32_t height, int32_t threads) {
-  const int32_t count = threads == 1 ? 1 : std::min(height, 4 * threads), rows = (height + count - 1) / count;
+  const int32_t count = std::min(height, std::max(4 * threads, (height + 31) / 32)), rows = (height + count - 1) / count;
   std::vector<Rows> bands;
   for (int32_t y = 0; y < height; y += rows) bands.push_back({y, std::min(height, y + rows)});
   return bands;
@@ -413,19 +548,18 @@ void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text, PixelB
   if (apart) {
     w.resize(samples == 0 ? (target.width() + 1) / 2 : target.width() * samples,
              samples == 0 ? (target.height() + 1) / 2 : target.height() * samples);
+    const WorldOnScreen shapes = worldOnScreen(list, w.width(), w.height());
     const std::vector<Rows> worldBands = bandsOf(w.height(), threads);
-    runBands(static_cast<int32_t>(worldBands.size()), threads, [&](int32_t i) {
-      w.clear(clear, worldBands[i].y0, worldBands[i].y1);
-      paintWorld(list, w, worldBands[i]);
-    });
+    runBands(static_cast<int32_t>(worldBands.size()), threads, [&](int32_t i) { paintWorld(shapes, w, worldBands[i], clear); });
   }
+  const WorldOnScreen shapes = list.viewProjection && !apart ? worldOnScreen(list, target.width(), target.height()) : WorldOnScreen{};
   // The world, then (unless edges are smoothed first) the rest.
   const auto finish = [&](Rows rows) {
     if (list.viewProjection) {
       // Lines lie over everything, one picture pixel wide at every level.
-      Rasteriser raster(target, rows);
+      LinePlotter plotter(target, rows);
       const glm::mat4& vp = *list.viewProjection;
-      for (const LineDraw& l : list.lines) raster.line(vp * Vec4(l.from, 1), vp * Vec4(l.to, 1), toRgba(l.colour));
+      for (const LineDraw& l : list.lines) plotter.line(vp * Vec4(l.from, 1), vp * Vec4(l.to, 1), toRgba(l.colour));
     }
     size_t nextText = 0;
     for (const auto& item : list.overlay) {
@@ -435,9 +569,9 @@ void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text, PixelB
     }
   };
   runBands(count, threads, [&](int32_t i) {
-    target.clear(clear, bands[i].y0, bands[i].y1);
+    // The resampled world covers every pixel; else the band is cleared first.
     if (apart) resample(w, target, samples, bands[i]);
-    else if (list.viewProjection) paintWorld(list, target, bands[i]);
+    else paintWorld(shapes, target, bands[i], clear);
     if (!smooth) finish(bands[i]);
   });
   if (!smooth) return;
