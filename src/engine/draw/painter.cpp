@@ -315,17 +315,14 @@ bool anyLane(const typename Vectors<N>::Lanes& m) {
   return {static_cast<int32_t>(lo), static_cast<int32_t>(hi)};
 }
 
-// One pixel inside a see-through or textured triangle, in front of what is there.
+// One pixel inside a textured triangle, in front of what is there.
 void shade(const ScreenTriangle& t, float w0, float w1, float w2, float z, Rgba& pixel, float& depth) {
-  Rgba c = t.flat;
-  if (t.texture) {
-    // Perspective-correct texture coordinates.
-    const float q = w0 * t.invW[0] + w1 * t.invW[1] + w2 * t.invW[2];
-    const Vec2 uv = (t.uv[0] * (w0 * t.invW[0]) + t.uv[1] * (w1 * t.invW[1]) + t.uv[2] * (w2 * t.invW[2])) / q;
-    const Rgba s = t.texture->at(uv.x, uv.y);
-    if (s.a < 128) return;  // cut-out: see-through pixels leave what is behind
-    c = toRgba(t.colour * Vec4(s.r, s.g, s.b, 255) / 255.0f);
-  }
+  // Perspective-correct texture coordinates.
+  const float q = w0 * t.invW[0] + w1 * t.invW[1] + w2 * t.invW[2];
+  const Vec2 uv = (t.uv[0] * (w0 * t.invW[0]) + t.uv[1] * (w1 * t.invW[1]) + t.uv[2] * (w2 * t.invW[2])) / q;
+  const Rgba s = t.texture->at(uv.x, uv.y);
+  if (s.a < 128) return;  // cut-out: see-through pixels leave what is behind
+  const Rgba c = toRgba(t.colour * Vec4(s.r, s.g, s.b, 255) / 255.0f);
   depth = z;
   if (c.a == 255) pixel = c;
   else PixelBuffer::blendInto(pixel, c);
@@ -342,7 +339,7 @@ template <int32_t N>
   const float z0 = t.z[0], z1 = t.z[1], z2 = t.z[2];
   const float py = static_cast<float>(y) + 0.5f;
   const float r0 = e0.b * py, r1 = e1.b * py, r2 = e2.b * py;
-  const bool opaque = !t.texture && t.flat.a == 255, seeThrough = !t.texture && !opaque;
+  const bool seeThrough = t.flat.a != 255;
   uint32_t flatBits;
   std::memcpy(&flatBits, &t.flat, sizeof flatBits);
   using Floats = typename Vectors<N>::Floats;
@@ -360,7 +357,7 @@ template <int32_t N>
     loadLanes(depth, d);
     // Outside an edge, beyond the far plane, or behind what is there.
     const Lanes out = (w0 < 0) | (w1 < 0) | (w2 < 0) | (lane >= n) | (z > 1) | (z >= depth);
-    if (opaque || seeThrough) {
+    if (!t.texture) {
       Lanes colours;
       loadLanes(colours, p);
       Lanes over = flat;
