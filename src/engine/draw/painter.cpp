@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/draw/band_pool.h"
 
@@ -53,45 +55,358 @@ struct Rows {
   int32_t y0, y1;
 };
 
-class Rasteriser {
- public:
-  Rasteriser(PixelBuffer& target, Rows rows) : t_(target), rows_(rows) {}
+// Pixels from the top-left, depth from -1 (near) to 1 (far).
+Vec3 toScreen(Vec4 c, int32_t width, int32_t height) {
+  const float w = c.w == 0 ? 1e-6f : c.w;
+  return {(c.x / w * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - c.y / w * 0.5f) * static_cast<float>(height), c.z / w};
+}
 
-  // `cullBack`: skip the triangle when its back is turned to the camera.
-  void triangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture, bool cullBack) {
-    const auto poly = clipNear(v);
-    for (size_t i = 1; i + 1 < poly.size; ++i) screenTriangle({poly.corners[0], poly.corners[i], poly.corners[i + 1]}, colour, texture, cullBack);
+struct Edge {
+  float a, b, c;  // value at (px, py) = a * px + b * py + c, already divided by the area
+};
+
+// Where an edge crosses a row, in columns: cross = m * py + k, give or take
+// slack + slackPerRow * py, more than the rounding of the per-pixel test.
+struct Crossing {
+  bool used;    // not along the rows
+  bool rising;  // inside to the right of the crossing
+  double m, k, slack, slackPerRow;
+};
+
+// A triangle on the picture, set up once for all the bands: its edges, the
+// depth and texture coordinates at its corners, and the box it can touch.
+struct ScreenTriangle {
+  std::array<Edge, 3> e;
+  std::array<Crossing, 3> crossings;
+  std::array<float, 3> z, invW;
+  std::array<Vec2, 3> uv;
+  int32_t x0, x1, y0, y1;  // inclusive
+  Vec4 colour;
+  Rgba flat;
+  const Texture* texture;
+};
+
+// A particle's disc on the picture: its centre, radii in pixels and box (half-open).
+struct ScreenDisc {
+  bool shown = false;  // in front of the camera and of a size to draw
+  Vec3 p;
+  Vec2 radius;
+  int32_t x0, x1, y0, y1;
+  Rgba colour;
+};
+
+// The world through the camera as triangles and discs on a picture of one
+// size, in the list's order, set up before any band draws. The setting up is
+// cut into pieces that threads share: one a mesh, then the particles in runs.
+class WorldOnScreen {
+ public:
+  // Ready for the list's pieces, on a picture of this size; the memory is kept from picture to picture.
+  void reset(const DrawList& list, int32_t width, int32_t height) {
+    list_ = &list;
+    width_ = width;
+    height_ = height;
+    first_.clear();
+    size_t slots = 0;
+    for (const MeshDraw& m : list.meshes) {
+      first_.push_back(slots);
+      slots += m.mesh->vertices.size() / 3 * 2;  // the near plane may cut a triangle into two
+    }
+    if (triangles_.size() < slots) triangles_.resize(slots);
+    count_.assign(list.meshes.size(), 0);
+    discs_.assign(list.billboards.size(), {});
+  }
+
+  int32_t pieces() const {
+    return static_cast<int32_t>(list_->meshes.size() + (list_->billboards.size() + kDiscsAPiece - 1) / kDiscsAPiece);
+  }
+
+  // Each piece once, on any thread.
+  void setUp(int32_t piece) {
+    const auto i = static_cast<size_t>(piece);
+    if (i < list_->meshes.size()) mesh(i);
+    else
+      for (size_t b = (i - list_->meshes.size()) * kDiscsAPiece; b < std::min(discs_.size(), (i - list_->meshes.size() + 1) * kDiscsAPiece); ++b)
+        disc(b);
+  }
+
+  template <typename F>
+  void forEachTriangle(F f) const {
+    for (size_t m = 0; m < first_.size(); ++m)
+      for (size_t k = 0; k < count_[m]; ++k) f(triangles_[first_[m] + k]);
+  }
+  const std::vector<ScreenDisc>& discs() const { return discs_; }
+
+ private:
+  static constexpr size_t kDiscsAPiece = 256;
+
+  void mesh(size_t index) {
+    const MeshDraw& m = list_->meshes[index];
+    const glm::mat4& vp = *list_->viewProjection;
+    const Vec3 towardLight = -glm::normalize(list_->lightDirection);
+    const glm::mat4 mvp = vp * m.model;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m.model)));
+    const auto& vs = m.mesh->vertices;
+    ScreenTriangle* const out = triangles_.data() + first_[index];
+    size_t& count = count_[index];
+    for (size_t i = 0; i + 2 < vs.size(); i += 3) {
+      Vec4 colour = m.colour;
+      if (m.lit && list_->quality.shading) {
+        const Vec3 n = normalMatrix * (vs[i].normal + vs[i + 1].normal + vs[i + 2].normal);
+        const float len = glm::length(n);
+        const float diffuse = len > 0 ? std::max(0.0f, glm::dot(n / len, towardLight)) : 0.0f;
+        colour = Vec4(Vec3(colour) * (0.45f + 0.55f * diffuse), colour.a);
+      }
+      const std::array<ClipVertex, 3> v{{{mvp * Vec4(vs[i].position, 1), vs[i].uv},
+                                         {mvp * Vec4(vs[i + 1].position, 1), vs[i + 1].uv},
+                                         {mvp * Vec4(vs[i + 2].position, 1), vs[i + 2].uv}}};
+      const auto poly = clipNear(v);
+      for (size_t c = 1; c + 1 < poly.size; ++c)
+        if (screenTriangle({poly.corners[0], poly.corners[c], poly.corners[c + 1]}, colour, m.texture.get(), m.mesh->closed, out[count])) ++count;
+    }
   }
 
   // A disc `radius` pixels across the x and y axes around the clip-space
   // centre, depth-tested against the meshes but leaving the depth alone.
-  void disc(Vec4 centre, Vec2 radius, Vec4 colour) {
+  void disc(size_t index) {
+    const BillboardDraw& b = list_->billboards[index];
+    const glm::mat4& vp = *list_->viewProjection;
+    // A world length across the screen: the projection's x and y rows scale
+    // it, the clip w divides it.
+    const float perX = glm::length(Vec3(vp[0][0], vp[1][0], vp[2][0])) * static_cast<float>(width_) / 2;
+    const float perY = glm::length(Vec3(vp[0][1], vp[1][1], vp[2][1])) * static_cast<float>(height_) / 2;
+    const Vec4 centre = vp * Vec4(b.centre, 1);
+    const Vec2 radius = Vec2(perX, perY) * (b.size / 2 / centre.w);
     if (!(centre.z + centre.w >= 0) || !(centre.w > 0)) return;  // behind the camera
-    const Vec3 p = toScreen(centre);
+    const Vec3 p = toScreen(centre, width_, height_);
     if (!(p.z <= 1) || !(radius.x >= 0.25f && radius.y >= 0.25f) || !(radius.x < 4096 && radius.y < 4096)) return;
     const auto span = [](float lo, float hi, int32_t size) {
       return std::pair{static_cast<int32_t>(std::clamp(std::floor(lo), 0.0f, static_cast<float>(size))),
                        static_cast<int32_t>(std::clamp(std::ceil(hi), 0.0f, static_cast<float>(size)))};
     };
-    const auto [x0, x1] = span(p.x - radius.x, p.x + radius.x, t_.width());
-    const auto [y0, y1] = span(p.y - radius.y, p.y + radius.y, t_.height());
-    const Rgba c = toRgba(colour);
-    for (int32_t y = std::max(y0, rows_.y0); y < std::min(y1, rows_.y1); ++y)
-      for (int32_t x = x0; x < x1; ++x) {
-        const float dx = (static_cast<float>(x) + 0.5f - p.x) / radius.x, dy = (static_cast<float>(y) + 0.5f - p.y) / radius.y;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        // Full inside, fading over the outer third: a soft spark.
-        const float cover = std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f);
-        if (cover > 0 && p.z < t_.depthAt(x, y)) t_.blend(x, y, c, cover);
-      }
+    const auto [x0, x1] = span(p.x - radius.x, p.x + radius.x, width_);
+    const auto [y0, y1] = span(p.y - radius.y, p.y + radius.y, height_);
+    discs_[index] = {true, p, radius, x0, x1, y0, y1, toRgba(b.colour)};
   }
+
+  // `cullBack`: skip the triangle when its back is turned to the camera. False when there is nothing to draw.
+  bool screenTriangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture, bool cullBack, ScreenTriangle& t) const {
+    std::array<Vec3, 3> p;
+    for (size_t i = 0; i < 3; ++i) {
+      p[i] = toScreen(v[i].clip, width_, height_);
+      t.invW[i] = 1.0f / (v[i].clip.w == 0 ? 1e-6f : v[i].clip.w);
+      t.z[i] = p[i].z;
+      t.uv[i] = v[i].uv;
+    }
+    const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+    if (!(std::abs(area) >= 1e-8f)) return false;  // no area, or not a number (a shape scaled to nothing)
+    // A face turned to the camera has a positive area here (y runs down the screen).
+    if (cullBack && area < 0) return false;
+    // The box around the triangle, cut to the picture before it becomes whole numbers.
+    const auto within = [](float v, int32_t size) { return static_cast<int32_t>(std::clamp(v, 0.0f, static_cast<float>(size - 1))); };
+    t.x0 = within(std::floor(std::min({p[0].x, p[1].x, p[2].x})), width_);
+    t.x1 = within(std::ceil(std::max({p[0].x, p[1].x, p[2].x})), width_);
+    t.y0 = within(std::floor(std::min({p[0].y, p[1].y, p[2].y})), height_);
+    t.y1 = within(std::ceil(std::max({p[0].y, p[1].y, p[2].y})), height_);
+    // Edge functions are linear in x: step them along each row.
+    const float invArea = 1.0f / area;
+    const auto edgeOf = [&](const Vec3& from, const Vec3& to) {
+      return Edge{-(to.y - from.y) * invArea, (to.x - from.x) * invArea, ((to.y - from.y) * from.x - (to.x - from.x) * from.y) * invArea};
+    };
+    t.e = {edgeOf(p[1], p[2]), edgeOf(p[2], p[0]), edgeOf(p[0], p[1])};
+    for (size_t i = 0; i < 3; ++i) {
+      const double a = t.e[i].a, b = t.e[i].b, c = t.e[i].c;
+      t.crossings[i] = {a != 0, a > 0, -b / a, -c / a - 0.5, 2 + 1e-6 * ((t.x1 + 1) + std::abs(c / a)), 1e-6 * std::abs(b / a)};
+    }
+    t.colour = colour;
+    t.flat = toRgba(colour);
+    t.texture = texture;
+    return true;
+  }
+
+  const DrawList* list_ = nullptr;
+  int32_t width_ = 0, height_ = 0;
+  std::vector<ScreenTriangle> triangles_;  // may hold more than the list fills
+  std::vector<size_t> first_, count_;  // each mesh's slots in triangles_, and how many it filled
+  std::vector<ScreenDisc> discs_;
+};
+
+// N pixels of a row worked on at once: each lane does the same arithmetic as
+// a pixel on its own would, so the bytes do not depend on N.
+template <int32_t N>
+struct Vectors {
+  typedef float Floats __attribute__((vector_size(4 * N)));
+  typedef int32_t Lanes __attribute__((vector_size(4 * N)));
+  typedef uint8_t Bytes __attribute__((vector_size(N)));
+};
+
+// By reference: vectors wider than the baseline's registers change the calling convention.
+template <typename V>
+void loadLanes(V& v, const void* from) {
+  std::memcpy(&v, from, sizeof v);
+}
+template <typename V>
+void storeLanes(void* to, const V& v) {
+  std::memcpy(to, &v, sizeof v);
+}
+// `count` copies of the four bytes at `value` from `to` on, N at a time.
+template <int32_t N, typename T>
+[[gnu::always_inline]] inline void fillLanes(T* to, int32_t count, T value) {
+  static_assert(sizeof(T) == 4);
+  int32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const typename Vectors<N>::Lanes v = typename Vectors<N>::Lanes{} + bits;
+  int32_t i = 0;
+  for (; i + N <= count; i += N) storeLanes(to + i, v);
+  for (; i < count; ++i) to[i] = value;
+}
+
+// `colour` (its red, green and blue) laid over the pixels `under` by `alpha`
+// a lane, each channel as PixelBuffer::blendInto does.
+template <int32_t N>
+[[gnu::always_inline]] inline void blendLanes(const typename Vectors<N>::Lanes& under, Rgba colour, const typename Vectors<N>::Floats& alpha,
+                                              typename Vectors<N>::Lanes& blended) {
+  using Floats = typename Vectors<N>::Floats;
+  using Lanes = typename Vectors<N>::Lanes;
+  Lanes out = Lanes{} + static_cast<int32_t>(0xff000000u);
+  const uint8_t channels[] = {colour.r, colour.g, colour.b};
+  for (int32_t c = 0; c < 3; ++c) {
+    const Floats u = __builtin_convertvector((under >> (8 * c)) & 0xff, Floats);
+    out |= __builtin_convertvector(u + (static_cast<float>(channels[c]) - u) * alpha + 0.5f, Lanes) << (8 * c);
+  }
+  blended = out;  // `under` may be the same vector
+}
+
+// `colour` laid over `count` pixels by its alpha, N at a time.
+template <int32_t N>
+void blendPixels(Rgba* to, int32_t count, Rgba colour) {
+  using Floats = typename Vectors<N>::Floats;
+  using Lanes = typename Vectors<N>::Lanes;
+  const Floats alpha = Floats{} + 1.0f * static_cast<float>(colour.a) / 255.0f;
+  int32_t i = 0;
+  for (; i + N <= count; i += N) {
+    Lanes pixels;
+    loadLanes(pixels, to + i);
+    blendLanes<N>(pixels, colour, alpha, pixels);
+    storeLanes(to + i, pixels);
+  }
+  for (; i < count; ++i) PixelBuffer::blendInto(to[i], colour);
+}
+
+template <int32_t N>
+bool anyLane(const typename Vectors<N>::Lanes& m) {
+  int32_t any = 0;
+  for (int32_t i = 0; i < N; ++i) any |= m[i];
+  return any != 0;
+}
+
+// The columns of row `py` (a pixel centre) that can be inside all three
+// edges: a little wider than where the edges cross the row, by more than
+// the rounding of the per-pixel test, which still decides each pixel.
+[[gnu::always_inline]] inline std::pair<int32_t, int32_t> rowSpan(const ScreenTriangle& t, float py) {
+  double lo = t.x0, hi = t.x1;
+  for (const Crossing& e : t.crossings) {
+    if (!e.used) continue;
+    const double cross = e.m * py + e.k, slack = e.slack + e.slackPerRow * py;
+    if (!std::isfinite(cross) || !(slack < 1e6)) continue;
+    if (e.rising) lo = std::max(lo, std::floor(cross - slack));
+    else hi = std::min(hi, std::ceil(cross + slack));
+  }
+  if (lo > hi) return {t.x0, t.x0 - 1};
+  return {static_cast<int32_t>(lo), static_cast<int32_t>(hi)};
+}
+
+// One pixel inside a textured triangle, in front of what is there.
+void shade(const ScreenTriangle& t, float w0, float w1, float w2, float z, Rgba& pixel, float& depth) {
+  // Perspective-correct texture coordinates.
+  const float q = w0 * t.invW[0] + w1 * t.invW[1] + w2 * t.invW[2];
+  const Vec2 uv = (t.uv[0] * (w0 * t.invW[0]) + t.uv[1] * (w1 * t.invW[1]) + t.uv[2] * (w2 * t.invW[2])) / q;
+  const Rgba s = t.texture->at(uv.x, uv.y);
+  if (s.a < 128) return;  // cut-out: see-through pixels leave what is behind
+  const Rgba c = toRgba(t.colour * Vec4(s.r, s.g, s.b, 255) / 255.0f);
+  depth = z;
+  if (c.a == 255) pixel = c;
+  else PixelBuffer::blendInto(pixel, c);
+}
+
+// The triangle's pixels in row y, against the row's depths, N at a time.
+template <int32_t N>
+[[gnu::always_inline]] inline void triangleRow(const ScreenTriangle& t, int32_t y, Rgba* pixels, float* depths) {
+  const auto [from, to] = rowSpan(t, static_cast<float>(y) + 0.5f);
+  if (from > to) return;
+  // The coefficients as locals: the stores into the picture could
+  // otherwise change them, as far as the compiler knows.
+  const Edge e0 = t.e[0], e1 = t.e[1], e2 = t.e[2];
+  const float z0 = t.z[0], z1 = t.z[1], z2 = t.z[2];
+  const float py = static_cast<float>(y) + 0.5f;
+  const float r0 = e0.b * py, r1 = e1.b * py, r2 = e2.b * py;
+  const bool seeThrough = t.flat.a != 255;
+  uint32_t flatBits;
+  std::memcpy(&flatBits, &t.flat, sizeof flatBits);
+  using Floats = typename Vectors<N>::Floats;
+  using Lanes = typename Vectors<N>::Lanes;
+  const Lanes flat = Lanes{} + static_cast<int32_t>(flatBits);
+  Lanes lane;
+  for (int32_t i = 0; i < N; ++i) lane[i] = i;
+  const Floats alpha = Floats{} + 1.0f * static_cast<float>(t.flat.a) / 255.0f;
+  // Pixels x to x + n - 1 at `p` and `d`: the same arithmetic, lane by lane, as one pixel at a time.
+  const auto lanes = [&](int32_t x, int32_t n, Rgba* p, float* d) {
+    const Floats px = __builtin_convertvector(lane + x, Floats) + 0.5f;
+    const Floats w0 = e0.a * px + r0 + e0.c, w1 = e1.a * px + r1 + e1.c, w2 = e2.a * px + r2 + e2.c;
+    const Floats z = w0 * z0 + w1 * z1 + w2 * z2;
+    Floats depth;
+    loadLanes(depth, d);
+    // Outside an edge, beyond the far plane, or behind what is there.
+    const Lanes out = (w0 < 0) | (w1 < 0) | (w2 < 0) | (lane >= n) | (z > 1) | (z >= depth);
+    if (!t.texture) {
+      Lanes colours;
+      loadLanes(colours, p);
+      Lanes over = flat;
+      if (seeThrough) blendLanes<N>(colours, t.flat, alpha, over);
+      storeLanes(p, (colours & out) | (over & ~out));
+      storeLanes(d, reinterpret_cast<Floats>((reinterpret_cast<Lanes>(depth) & out) | (reinterpret_cast<Lanes>(z) & ~out)));
+      return;
+    }
+    if (!anyLane<N>(~out)) return;
+    for (int32_t i = 0; i < N; ++i)
+      if (!out[i]) shade(t, w0[i], w1[i], w2[i], z[i], p[i], d[i]);
+  };
+  int32_t x = from;
+  for (; x + N <= to + 1; x += N) lanes(x, N, pixels + x, depths + x);
+  if (x > to) return;
+  // The row's last few pixels, through copies so that nothing past them is touched.
+  const int32_t n = to + 1 - x;
+  std::array<Rgba, N> p{};
+  std::array<float, N> d{};
+  for (int32_t i = 0; i < N; ++i)
+    if (i < n) p[i] = pixels[x + i], d[i] = depths[x + i];
+  lanes(x, n, p.data(), d.data());
+  for (int32_t i = 0; i < N; ++i)
+    if (i < n) pixels[x + i] = p[i], depths[x + i] = d[i];
+}
+
+// The particle's pixels in row y, hidden behind the row's depths but leaving them alone.
+void discRow(const ScreenDisc& d, int32_t y, Rgba* pixels, const float* depths) {
+  const Vec3 p = d.p;
+  for (int32_t x = d.x0; x < d.x1; ++x) {
+    const float dx = (static_cast<float>(x) + 0.5f - p.x) / d.radius.x, dy = (static_cast<float>(y) + 0.5f - p.y) / d.radius.y;
+    const float dist = std::sqrt(dx * dx + dy * dy);
+    // Full inside, fading over the outer third: a soft spark.
+    const float cover = std::clamp((1.0f - dist) * 3.0f, 0.0f, 1.0f);
+    if (cover > 0 && p.z < depths[x]) PixelBuffer::blendInto(pixels[x], d.colour, cover);
+  }
+}
+
+// Plots lines one pixel wide over the band, in front of everything.
+class LinePlotter {
+ public:
+  LinePlotter(PixelBuffer& target, Rows rows) : t_(target), rows_(rows) {}
 
   void line(Vec4 a, Vec4 b, Rgba colour) {
     const float da = a.z + a.w, db = b.z + b.w;
     if (!(da >= 0 || db >= 0)) return;  // behind the near plane (or not a number)
     const Vec4 from = da < 0 ? a + (b - a) * (da / (da - db)) : a;
     const Vec4 to = db < 0 ? b + (a - b) * (db / (db - da)) : b;
-    const Vec3 p = toScreen(from), q = toScreen(to);
+    const Vec3 p = toScreen(from, t_.width(), t_.height()), q = toScreen(to, t_.width(), t_.height());
     const float steps = std::ceil(std::max(std::abs(q.x - p.x), std::abs(q.y - p.y)));
     if (!(steps <= 20000)) return;  // nearly on the camera: not worth drawing
     for (float i = 0; i <= steps; ++i) {
@@ -101,96 +416,10 @@ class Rasteriser {
   }
 
  private:
-  // Pixels from the top-left, depth from -1 (near) to 1 (far).
-  Vec3 toScreen(Vec4 c) const {
-    const float w = c.w == 0 ? 1e-6f : c.w;
-    return {(c.x / w * 0.5f + 0.5f) * static_cast<float>(t_.width()), (0.5f - c.y / w * 0.5f) * static_cast<float>(t_.height()), c.z / w};
-  }
-
   void plot(float x, float y, Rgba c) {
     if (x >= 0 && y >= 0 && x < static_cast<float>(t_.width()) && y < static_cast<float>(t_.height())) {
       const auto row = static_cast<int32_t>(y);
       if (row >= rows_.y0 && row < rows_.y1) t_.at(static_cast<int32_t>(x), row) = c;
-    }
-  }
-
-  struct Edge {
-    float a, b, c;  // value at (px, py) = a * px + b * py + c, already divided by the area
-  };
-
-  // The columns of row `py` (a pixel centre) that can be inside all three
-  // edges: a little wider than where the edges cross the row, by more than
-  // the rounding of the per-pixel test, which still decides each pixel.
-  static std::pair<int32_t, int32_t> rowSpan(const std::array<Edge, 3>& e, float py, int32_t x0, int32_t x1) {
-    double lo = x0, hi = x1;
-    for (const Edge& edge : e) {
-      if (edge.a == 0) continue;
-      const double rest = static_cast<double>(edge.b) * py + edge.c, a = edge.a;
-      const double cross = -rest / a - 0.5;  // the column whose centre the edge crosses
-      const double slack = 2 + 1e-6 * (std::abs(a) * (x1 + 1) + std::abs(static_cast<double>(edge.b) * py) + std::abs(edge.c)) / std::abs(a);
-      if (!std::isfinite(cross) || !(slack < 1e6)) continue;
-      if (a > 0) lo = std::max(lo, std::floor(cross - slack));
-      else hi = std::min(hi, std::ceil(cross + slack));
-    }
-    if (lo > hi) return {x0, x0 - 1};
-    return {static_cast<int32_t>(lo), static_cast<int32_t>(hi)};
-  }
-
-  void screenTriangle(const std::array<ClipVertex, 3>& v, Vec4 colour, const Texture* texture, bool cullBack) {
-    std::array<Vec3, 3> p;
-    std::array<float, 3> invW;
-    for (size_t i = 0; i < 3; ++i) {
-      p[i] = toScreen(v[i].clip);
-      invW[i] = 1.0f / (v[i].clip.w == 0 ? 1e-6f : v[i].clip.w);
-    }
-    const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
-    if (!(std::abs(area) >= 1e-8f)) return;  // no area, or not a number (a shape scaled to nothing)
-    // A face turned to the camera has a positive area here (y runs down the screen).
-    if (cullBack && area < 0) return;
-    // The box around the triangle, cut to the picture before it becomes whole numbers.
-    const auto within = [](float v, int32_t size) { return static_cast<int32_t>(std::clamp(v, 0.0f, static_cast<float>(size - 1))); };
-    const int32_t x0 = within(std::floor(std::min({p[0].x, p[1].x, p[2].x})), t_.width());
-    const int32_t x1 = within(std::ceil(std::max({p[0].x, p[1].x, p[2].x})), t_.width());
-    const int32_t y0 = std::max(rows_.y0, within(std::floor(std::min({p[0].y, p[1].y, p[2].y})), t_.height()));
-    const int32_t y1 = std::min(rows_.y1 - 1, within(std::ceil(std::max({p[0].y, p[1].y, p[2].y})), t_.height()));
-    if (y0 > y1) return;
-    const Rgba flat = toRgba(colour);
-    // Edge functions are linear in x: step them along each row.
-    const float invArea = 1.0f / area;
-    const auto edgeOf = [&](const Vec3& from, const Vec3& to) {
-      return Edge{-(to.y - from.y) * invArea, (to.x - from.x) * invArea, ((to.y - from.y) * from.x - (to.x - from.x) * from.y) * invArea};
-    };
-    const std::array<Edge, 3> e{edgeOf(p[1], p[2]), edgeOf(p[2], p[0]), edgeOf(p[0], p[1])};
-    // The coefficients and rows as locals: the byte stores into the
-    // picture could otherwise change them, as far as the compiler knows.
-    const float a0 = e[0].a, b0 = e[0].b, c0 = e[0].c, a1 = e[1].a, b1 = e[1].b, c1 = e[1].c, a2 = e[2].a, b2 = e[2].b, c2 = e[2].c;
-    const float z0 = p[0].z, z1 = p[1].z, z2 = p[2].z;
-    for (int32_t y = y0; y <= y1; ++y) {
-      const auto [from, to] = rowSpan(e, static_cast<float>(y) + 0.5f, x0, x1);
-      Rgba* const pixels = &t_.at(0, y);
-      float* const depths = &t_.depthAt(0, y);
-      const float py = static_cast<float>(y) + 0.5f;
-      for (int32_t x = from; x <= to; ++x) {
-        const float px = static_cast<float>(x) + 0.5f;
-        const float w0 = a0 * px + b0 * py + c0, w1 = a1 * px + b1 * py + c1, w2 = a2 * px + b2 * py + c2;
-        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-        const float z = w0 * z0 + w1 * z1 + w2 * z2;
-        if (z > 1) continue;  // beyond the far plane
-        float& depth = depths[x];
-        if (z >= depth) continue;
-        Rgba c = flat;
-        if (texture) {
-          // Perspective-correct texture coordinates.
-          const float q = w0 * invW[0] + w1 * invW[1] + w2 * invW[2];
-          const Vec2 uv = (v[0].uv * (w0 * invW[0]) + v[1].uv * (w1 * invW[1]) + v[2].uv * (w2 * invW[2])) / q;
-          const Rgba s = texture->at(uv.x, uv.y);
-          if (s.a < 128) continue;  // cut-out: see-through pixels leave what is behind
-          c = toRgba(colour * Vec4(s.r, s.g, s.b, 255) / 255.0f);
-        }
-        depth = z;
-        if (c.a == 255) pixels[x] = c;
-        else PixelBuffer::blendInto(pixels[x], c);
-      }
     }
   }
 
@@ -210,9 +439,13 @@ PixelBox toPixels(const PixelBuffer& t, Vec2 scale, Vec2 min, Vec2 size) {
 
 void fillRect(PixelBuffer& t, Vec2 scale, const RectDraw& r, Rows rows) {
   const PixelBox b = toPixels(t, scale, r.min, r.size);
+  if (b.x1 <= b.x0) return;
   const Rgba c = toRgba(r.colour);
-  for (int32_t y = std::max(b.y0, rows.y0); y < std::min(b.y1, rows.y1); ++y)
-    for (int32_t x = b.x0; x < b.x1; ++x) c.a == 255 ? void(t.at(x, y) = c) : t.blend(x, y, c);
+  for (int32_t y = std::max(b.y0, rows.y0); y < std::min(b.y1, rows.y1); ++y) {
+    Rgba* const row = &t.at(0, y) + b.x0;
+    if (c.a == 255) fillLanes<4>(row, b.x1 - b.x0, c);
+    else blendPixels<4>(row, b.x1 - b.x0, c);
+  }
 }
 
 // A ring filling its box's shorter side, with edges smoothed over a pixel.
@@ -242,7 +475,7 @@ constexpr float kLeastTextSize = 8;
 
 // A line of text laid out in the picture: its mask's top-left corner and the box that cuts it.
 struct PlacedText {
-  TextMask mask;
+  std::shared_ptr<const TextMask> mask;  // null: nothing to draw
   int32_t left = 0, top = 0;
   PixelBox box{};
   Rgba colour;
@@ -258,63 +491,90 @@ PlacedText placeText(const PixelBuffer& t, Vec2 scale, const TextDraw& d, TextRe
   const int32_t pad = d.align == TextDraw::Align::Centre ? 0 : static_cast<int32_t>(4 * scale.x);
   const int32_t roomX = box.x1 - box.x0 - pad, roomY = box.y1 - box.y0;
   const float least = std::min(size, std::max(1.0f, kLeastTextSize * scale.y));
-  TextMask mask = text.render(d.text, static_cast<int32_t>(std::lround(size)));
+  std::shared_ptr<const TextMask> mask = text.renderShared(d.text, static_cast<int32_t>(std::lround(size)));
   // Shrinks by the part that does not fit; glyphs do not scale exactly, so try again while it is still too big.
-  for (int tries = 0; tries < 4 && mask.width > 0 && (mask.width > roomX || mask.height > roomY) && size > least; ++tries) {
-    const float by = std::min(static_cast<float>(roomX) / static_cast<float>(mask.width), static_cast<float>(roomY) / static_cast<float>(mask.height));
+  for (int tries = 0; tries < 4 && mask->width > 0 && (mask->width > roomX || mask->height > roomY) && size > least; ++tries) {
+    const float by = std::min(static_cast<float>(roomX) / static_cast<float>(mask->width), static_cast<float>(roomY) / static_cast<float>(mask->height));
     size = std::max(least, std::floor(size * std::min(by, 0.97f)));
-    mask = text.render(d.text, static_cast<int32_t>(size));
+    mask = text.renderShared(d.text, static_cast<int32_t>(size));
   }
-  if (mask.width == 0) return {};
+  if (mask->width == 0) return {};
   // What still does not fit starts at the left and is cut at the box.
-  const int32_t left = d.align == TextDraw::Align::Centre && mask.width <= roomX ? box.x0 + (roomX - mask.width) / 2 : box.x0 + pad;
-  const int32_t top = box.y0 + (roomY - mask.height) / 2;
+  const int32_t left = d.align == TextDraw::Align::Centre && mask->width <= roomX ? box.x0 + (roomX - mask->width) / 2 : box.x0 + pad;
+  const int32_t top = box.y0 + (roomY - mask->height) / 2;
   return {std::move(mask), left, top, box, toRgba(d.colour)};
 }
 
 void drawText(PixelBuffer& t, const PlacedText& p, Rows rows) {
-  const TextMask& mask = p.mask;
+  if (!p.mask) return;
+  constexpr int32_t N = 4;
+  using Floats = Vectors<N>::Floats;
+  using Lanes = Vectors<N>::Lanes;
+  const TextMask& mask = *p.mask;
+  const float colourAlpha = static_cast<float>(p.colour.a);
   const int32_t yEnd = std::min({mask.height, p.box.y1 - p.top, rows.y1 - p.top});
-  for (int32_t y = std::max({0, p.box.y0 - p.top, rows.y0 - p.top}); y < yEnd; ++y)
-    for (int32_t x = std::max(0, p.box.x0 - p.left); x < mask.width; ++x) {
-      const int32_t tx = p.left + x, ty = p.top + y;
-      if (tx >= p.box.x1) break;
-      const uint8_t cover = mask.coverage[static_cast<size_t>(y * mask.width + x)];
-      if (cover) t.blend(tx, ty, p.colour, static_cast<float>(cover) / 255.0f);
+  const int32_t xBegin = std::max(0, p.box.x0 - p.left), xEnd = std::min(mask.width, p.box.x1 - p.left);
+  if (xBegin >= xEnd) return;
+  for (int32_t y = std::max({0, p.box.y0 - p.top, rows.y0 - p.top}); y < yEnd; ++y) {
+    const uint8_t* const covers = mask.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(mask.width);
+    Rgba* const row = &t.at(0, p.top + y) + p.left;
+    int32_t x = xBegin;
+    for (; x + N <= xEnd; x += N) {
+      Vectors<N>::Bytes bytes;
+      loadLanes(bytes, covers + x);
+      const Lanes cover = __builtin_convertvector(bytes, Lanes);
+      if (!anyLane<N>(cover)) continue;
+      // As PixelBuffer::blend with the coverage: lanes without any are left alone.
+      const Floats alpha = __builtin_convertvector(cover, Floats) / 255.0f * colourAlpha / 255.0f;
+      Lanes pixels, blended;
+      loadLanes(pixels, row + x);
+      blendLanes<N>(pixels, p.colour, alpha, blended);
+      const Lanes none = cover == 0;
+      storeLanes(row + x, (pixels & none) | (blended & ~none));
     }
+    for (; x < xEnd; ++x)
+      if (const uint8_t cover = covers[x]) PixelBuffer::blendInto(row[x], p.colour, static_cast<float>(cover) / 255.0f);
+  }
 }
 
-// The meshes and particles through the camera, on a cleared picture.
-void paintWorld(const DrawList& list, PixelBuffer& target, Rows rows) {
-  const glm::mat4& vp = *list.viewProjection;
-  Rasteriser raster(target, rows);
-  const Vec3 towardLight = -glm::normalize(list.lightDirection);
-  for (const MeshDraw& m : list.meshes) {
-    const glm::mat4 mvp = vp * m.model;
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m.model)));
-    const auto& vs = m.mesh->vertices;
-    for (size_t i = 0; i + 2 < vs.size(); i += 3) {
-      Vec4 colour = m.colour;
-      if (m.lit && list.quality.shading) {
-        const Vec3 n = normalMatrix * (vs[i].normal + vs[i + 1].normal + vs[i + 2].normal);
-        const float len = glm::length(n);
-        const float diffuse = len > 0 ? std::max(0.0f, glm::dot(n / len, towardLight)) : 0.0f;
-        colour = Vec4(Vec3(colour) * (0.45f + 0.55f * diffuse), colour.a);
-      }
-      raster.triangle({{{mvp * Vec4(vs[i].position, 1), vs[i].uv},
-                        {mvp * Vec4(vs[i + 1].position, 1), vs[i + 1].uv},
-                        {mvp * Vec4(vs[i + 2].position, 1), vs[i + 2].uv}}},
-                      colour, m.texture.get(), m.mesh->closed);
-    }
+// Clears the band and draws the world on it, row by row: each row is cleared
+// and drawn while it is in the cache, against a row of depths.
+template <int32_t N>
+[[gnu::always_inline]] inline void paintWorldRows(const WorldOnScreen& world, PixelBuffer& target, Rows rows, Rgba clear) {
+  thread_local std::vector<const ScreenTriangle*> inBand;
+  thread_local std::vector<float> depths;
+  inBand.clear();
+  world.forEachTriangle([&](const ScreenTriangle& t) {
+    if (t.y0 < rows.y1 && t.y1 >= rows.y0) inBand.push_back(&t);
+  });
+  const bool nothing = inBand.empty() && world.discs().empty();
+  depths.resize(static_cast<size_t>(target.width()));
+  for (int32_t y = rows.y0; y < rows.y1; ++y) {
+    Rgba* const pixels = &target.at(0, y);
+    fillLanes<N>(pixels, target.width(), clear);
+    if (nothing) continue;
+    fillLanes<N>(depths.data(), target.width(), std::numeric_limits<float>::infinity());
+    for (const ScreenTriangle* t : inBand)
+      if (t->y0 <= y && y <= t->y1) triangleRow<N>(*t, y, pixels, depths.data());
+    for (const ScreenDisc& d : world.discs())
+      if (d.shown && d.y0 <= y && y < d.y1) discRow(d, y, pixels, depths.data());
   }
-  // A world length across the screen: the projection's x and y rows scale
-  // it, the clip w divides it.
-  const float perX = glm::length(Vec3(vp[0][0], vp[1][0], vp[2][0])) * static_cast<float>(target.width()) / 2;
-  const float perY = glm::length(Vec3(vp[0][1], vp[1][1], vp[2][1])) * static_cast<float>(target.height()) / 2;
-  for (const BillboardDraw& b : list.billboards) {
-    const Vec4 clip = vp * Vec4(b.centre, 1);
-    raster.disc(clip, Vec2(perX, perY) * (b.size / 2 / clip.w), b.colour);
-  }
+}
+
+// The same code for wider registers where the processor has them.
+void paintWorldBase(const WorldOnScreen& world, PixelBuffer& target, Rows rows, Rgba clear) { paintWorldRows<4>(world, target, rows, clear); }
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void paintWorldWide(const WorldOnScreen& world, PixelBuffer& target, Rows rows, Rgba clear) {
+  paintWorldRows<8>(world, target, rows, clear);
+}
+#endif
+
+void paintWorld(const WorldOnScreen& world, PixelBuffer& target, Rows rows, Rgba clear) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return paintWorldWide(world, target, rows, clear);
+#endif
+  paintWorldBase(world, target, rows, clear);
 }
 
 // Scales the world picture to the target: each target pixel the average of
@@ -383,10 +643,11 @@ void smoothEdges(PixelBuffer& p, Rows rows, const Rgba* before, const Rgba* afte
   }
 }
 
-// One band for one thread, else four a thread: enough to keep every thread
-// busy when some bands hold more of the world than others.
+// At least four bands a thread, enough to keep every thread busy when some
+// bands hold more of the world than others, and of about 32 rows at most, so
+// that a band stays in the cache from its clearing to its overlay.
 std::vector<Rows> bandsOf(int32_t height, int32_t threads) {
-  const int32_t count = threads == 1 ? 1 : std::min(height, 4 * threads), rows = (height + count - 1) / count;
+  const int32_t count = std::min(height, std::max(4 * threads, (height + 31) / 32)), rows = (height + count - 1) / count;
   std::vector<Rows> bands;
   for (int32_t y = 0; y < height; y += rows) bands.push_back({y, std::min(height, y + rows)});
   return bands;
@@ -403,29 +664,38 @@ void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text, PixelB
   const std::vector<Rows> bands = bandsOf(target.height(), threads);
   const auto count = static_cast<int32_t>(bands.size());
   const Vec2 scale(static_cast<float>(target.width()) / list.canvasSize.x, static_cast<float>(target.height()) / list.canvasSize.y);
-  std::vector<PlacedText> texts;
+  std::vector<const TextDraw*> textDraws;
   if (text)
     for (const auto& item : list.overlay)
-      if (auto* d = std::get_if<TextDraw>(&item)) texts.push_back(placeText(target, scale, *d, *text));
+      if (auto* d = std::get_if<TextDraw>(&item)) textDraws.push_back(d);
+  std::vector<PlacedText> texts(textDraws.size());
 
   PixelBuffer own(1, 1);
   PixelBuffer& w = world ? *world : own;
-  if (apart) {
+  if (apart)
     w.resize(samples == 0 ? (target.width() + 1) / 2 : target.width() * samples,
              samples == 0 ? (target.height() + 1) / 2 : target.height() * samples);
+  PixelBuffer& worldPicture = apart ? w : target;
+  thread_local WorldOnScreen kept;  // the caller's: the other threads see it through `shapes`
+  WorldOnScreen& shapes = kept;
+  shapes.reset(list, worldPicture.width(), worldPicture.height());
+  // The text on one thread (its renderer is not shared), while the others set up the world.
+  runBands(1 + (list.viewProjection ? shapes.pieces() : 0), threads, [&](int32_t i) {
+    if (i > 0) shapes.setUp(i - 1);
+    else
+      for (size_t k = 0; k < textDraws.size(); ++k) texts[k] = placeText(target, scale, *textDraws[k], *text);
+  });
+  if (apart) {
     const std::vector<Rows> worldBands = bandsOf(w.height(), threads);
-    runBands(static_cast<int32_t>(worldBands.size()), threads, [&](int32_t i) {
-      w.clear(clear, worldBands[i].y0, worldBands[i].y1);
-      paintWorld(list, w, worldBands[i]);
-    });
+    runBands(static_cast<int32_t>(worldBands.size()), threads, [&](int32_t i) { paintWorld(shapes, w, worldBands[i], clear); });
   }
   // The world, then (unless edges are smoothed first) the rest.
   const auto finish = [&](Rows rows) {
     if (list.viewProjection) {
       // Lines lie over everything, one picture pixel wide at every level.
-      Rasteriser raster(target, rows);
+      LinePlotter plotter(target, rows);
       const glm::mat4& vp = *list.viewProjection;
-      for (const LineDraw& l : list.lines) raster.line(vp * Vec4(l.from, 1), vp * Vec4(l.to, 1), toRgba(l.colour));
+      for (const LineDraw& l : list.lines) plotter.line(vp * Vec4(l.from, 1), vp * Vec4(l.to, 1), toRgba(l.colour));
     }
     size_t nextText = 0;
     for (const auto& item : list.overlay) {
@@ -435,9 +705,9 @@ void paint(const DrawList& list, PixelBuffer& target, TextRenderer* text, PixelB
     }
   };
   runBands(count, threads, [&](int32_t i) {
-    target.clear(clear, bands[i].y0, bands[i].y1);
+    // The resampled world covers every pixel; else the band is cleared first.
     if (apart) resample(w, target, samples, bands[i]);
-    else if (list.viewProjection) paintWorld(list, target, bands[i]);
+    else paintWorld(shapes, target, bands[i], clear);
     if (!smooth) finish(bands[i]);
   });
   if (!smooth) return;

@@ -1,9 +1,7 @@
 #pragma once
-// An RGBA picture in memory, rows from the top, with a depth value per
-// pixel for the world pass.
+// An RGBA picture in memory, rows from the top.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "host/math.h"
@@ -25,15 +23,13 @@ class PixelBuffer {
  public:
   PixelBuffer(int32_t width, int32_t height)
       : width_(std::max(width, 1)), height_(std::max(height, 1)),
-        pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_)),
-        depth_(pixels_.size(), std::numeric_limits<float>::infinity()) {}
+        pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_)) {}
 
   // A new size; the contents are then unspecified until the next clear.
   void resize(int32_t width, int32_t height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-    depth_.resize(pixels_.size());
   }
 
   int32_t width() const { return width_; }
@@ -41,7 +37,6 @@ class PixelBuffer {
   // x from the left, y from the top.
   Rgba at(int32_t x, int32_t y) const { return pixels_[index(x, y)]; }
   Rgba& at(int32_t x, int32_t y) { return pixels_[index(x, y)]; }
-  float& depthAt(int32_t x, int32_t y) { return depth_[index(x, y)]; }
   // Rows from the top, four bytes a pixel.
   const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }
 
@@ -50,7 +45,6 @@ class PixelBuffer {
   void clear(Rgba colour, int32_t y0, int32_t y1) {
     const auto from = static_cast<ptrdiff_t>(index(0, y0)), to = static_cast<ptrdiff_t>(index(0, y1));
     std::fill(pixels_.begin() + from, pixels_.begin() + to, colour);
-    std::fill(depth_.begin() + from, depth_.begin() + to, std::numeric_limits<float>::infinity());
   }
   // Lays `colour` over the pixel by its alpha times `coverage` (0 to 1).
   void blend(int32_t x, int32_t y, Rgba colour, float coverage = 1.0f) { blendInto(at(x, y), colour, coverage); }
@@ -66,7 +60,6 @@ class PixelBuffer {
   size_t index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x); }
   int32_t width_, height_;
   std::vector<Rgba> pixels_;
-  std::vector<float> depth_;
 };
 
 }  // namespace engine

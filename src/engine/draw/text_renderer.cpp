@@ -40,8 +40,8 @@ void* TrueTypeText::font(int32_t size) {
   return it->second;
 }
 
-TextMask TrueTypeText::render(const std::string& utf8, int32_t pixelSize) {
-  if (utf8.empty() || pixelSize <= 0) return {};
+std::shared_ptr<const TextMask> TrueTypeText::renderShared(const std::string& utf8, int32_t pixelSize) {
+  if (utf8.empty() || pixelSize <= 0) return std::make_shared<const TextMask>();
   const auto key = std::make_pair(utf8, pixelSize);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   TextMask mask;
@@ -60,7 +60,7 @@ TextMask TrueTypeText::render(const std::string& utf8, int32_t pixelSize) {
     SDL_FreeSurface(s);
   }
   if (cache_.size() > 4096) cache_.clear();  // labels that count up should not grow it without end
-  return cache_.emplace(key, std::move(mask)).first->second;
+  return cache_.emplace(key, std::make_shared<const TextMask>(std::move(mask))).first->second;
 }
 
 }  // namespace engine

@@ -20,6 +20,10 @@ class TextRenderer {
   virtual ~TextRenderer() = default;
   // Empty when the text cannot be drawn.
   virtual TextMask render(const std::string& utf8, int32_t pixelSize) = 0;
+  // The same mask, which a renderer that keeps its masks can share instead of copying.
+  virtual std::shared_ptr<const TextMask> renderShared(const std::string& utf8, int32_t pixelSize) {
+    return std::make_shared<const TextMask>(render(utf8, pixelSize));
+  }
 };
 
 // The font the engine draws text with unless told otherwise.
@@ -31,14 +35,15 @@ class TrueTypeText final : public TextRenderer {
   // Null, with `error` saying why, when the font cannot be loaded.
   static std::unique_ptr<TrueTypeText> open(const std::filesystem::path& file, std::string& error);
   ~TrueTypeText() override;
-  TextMask render(const std::string& utf8, int32_t pixelSize) override;
+  TextMask render(const std::string& utf8, int32_t pixelSize) override { return *renderShared(utf8, pixelSize); }
+  std::shared_ptr<const TextMask> renderShared(const std::string& utf8, int32_t pixelSize) override;
 
  private:
   explicit TrueTypeText(std::string bytes) : bytes_(std::move(bytes)) {}
   void* font(int32_t size);  // TTF_Font*
   std::string bytes_;  // the font file
   std::map<int32_t, void*> fonts_;
-  std::map<std::pair<std::string, int32_t>, TextMask> cache_;
+  std::map<std::pair<std::string, int32_t>, std::shared_ptr<const TextMask>> cache_;
 };
 
 }  // namespace engine
