@@ -7,6 +7,7 @@
 
 #include "host/collider.h"
 #include "host/component.h"
+#include "host/names.h"
 #include "host/physics.h"
 #include "host/registry.h"
 
@@ -47,8 +48,10 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   // SceneObject
   const std::string& name() const override { return name_; }
   void setName(std::string n) override { name_ = std::move(n); }
-  const std::string& tag() const override { return tag_; }
-  void setTag(std::string t) override { tag_ = std::move(t); }
+  const std::string& tag() const override { return *tag_; }
+  void setTag(std::string t) override {
+    if (t != *tag_) tag_ = &host::sharedName(t);
+  }
   int32_t layer() const override { return layer_; }
   void setLayer(int32_t l) override { layer_ = l; }
   bool activeSelf() const override { return activeSelf_; }
@@ -103,7 +106,7 @@ class EngineObject final : public host::SceneObject, public host::Transform {
 
   SceneTree& scene_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  const std::string* tag_ = &host::sharedName("Untagged");  // shared: objects have few tags
   int32_t layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
