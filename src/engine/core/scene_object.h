@@ -1,6 +1,7 @@
 #pragma once
 // The engine's scene object: the object itself, its transform and the
 // engine-side state of each of its components.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,49 @@ struct ComponentRecord {
   std::unique_ptr<PhysicsRecord> physics;
 };
 
+// The records of an object's components in order: the first in the object
+// itself, as most objects have one component, the others each on the heap.
+// A record keeps its address until its component is destroyed.
+class RecordList {
+ public:
+  class iterator {
+   public:
+    using difference_type = std::ptrdiff_t;
+    using value_type = ComponentRecord*;
+    iterator() = default;
+    iterator(RecordList* list, size_t i) : list_(list), i_(i) {}
+    ComponentRecord* operator*() const { return (*list_)[i_]; }
+    iterator& operator++() { ++i_; return *this; }
+    iterator operator++(int) { return {list_, i_++}; }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
+
+   private:
+    RecordList* list_ = nullptr;
+    size_t i_ = 0;
+  };
+
+  size_t size() const { return (first_.component ? 1 : 0) + (rest_ ? rest_->size() : 0); }
+  bool empty() const { return size() == 0; }
+  ComponentRecord* operator[](size_t i) {
+    if (first_.component) {
+      if (i == 0) return &first_;
+      --i;
+    }
+    return (*rest_)[i].get();
+  }
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size()}; }
+
+  // A new record at the end, to be filled.
+  ComponentRecord& add();
+  // Destroys the record and its component.
+  void remove(ComponentRecord* r);
+
+ private:
+  ComponentRecord first_;  // unused while its component is null
+  std::unique_ptr<std::vector<std::unique_ptr<ComponentRecord>>> rest_;
+};
+
 class EngineObject final : public host::SceneObject, public host::Transform {
  public:
   explicit EngineObject(SceneTree& scene) : scene_(scene) {}
@@ -76,14 +120,17 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   glm::mat4 localToWorld() const override;
   host::Ref<host::SceneObject> parent() const override { return host::Ref<host::SceneObject>(parent_); }
   void setParent(host::Ref<host::SceneObject> parent, bool keepWorldPose = true) override;
-  int32_t childCount() const override { return static_cast<int32_t>(children_.size()); }
+  int32_t childCount() const override { return static_cast<int32_t>(childObjects().size()); }
   host::Ref<host::SceneObject> child(int32_t index) const override;
 
   // Engine side.
   EngineObject* parentObject() const { return parent_; }
-  const std::vector<EngineObject*>& childObjects() const { return children_; }
-  std::vector<std::unique_ptr<ComponentRecord>>& records() { return records_; }
-  void addRecord(std::unique_ptr<ComponentRecord> r);
+  const std::vector<EngineObject*>& childObjects() const { return children_ ? *children_ : kNoChildren; }
+  RecordList& records() { return records_; }
+  // A new record at the end, for a component to be placed on the object.
+  ComponentRecord& addRecord();
+  void addToComponents(host::Component& c) { componentList_.push_back(&c); }
+  // Destroys the record and its component.
   void removeRecord(ComponentRecord* r);
   glm::mat4 localMatrix() const;
 
@@ -95,10 +142,11 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   void refreshHierarchyFlag();
 
   bool survivor = false;            // root marked to survive scene loads
-  // In the physics tick numbered `bodyTick`, its body is `bodyIndex` of the tick's bodies.
-  uint64_t bodyTick = 0;
-  uint32_t bodyIndex = 0;
   bool destroyRequested = false;
+  // In the physics tick numbered `bodyTick`, its body is `bodyIndex` of the tick's bodies.
+  uint32_t bodyIndex = 0;
+  uint64_t bodyTick = 0;
+  uint32_t index = 0;  // in the scene tree's objects
 
  private:
   // False, with an error line, for a value that is not a number.
@@ -114,9 +162,11 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   host::Quat localRotation_{1, 0, 0, 0};
   host::Vec3 localScale_{1, 1, 1};
   EngineObject* parent_ = nullptr;
-  std::vector<EngineObject*> children_;
-  std::vector<std::unique_ptr<ComponentRecord>> records_;
+  // Made with the first child: most objects have none.
+  std::unique_ptr<std::vector<EngineObject*>> children_;
+  static const std::vector<EngineObject*> kNoChildren;
   std::vector<host::Component*> componentList_;
+  RecordList records_;
 };
 
 // The engine-side record of a component of an engine object.
