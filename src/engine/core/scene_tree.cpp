@@ -348,6 +348,9 @@ bool SceneTree::loadNow(int32_t sceneIndex) {
   std::vector<EngineObject*> newRoots;
   for (const ObjectDesc& desc : scene.roots) newRoots.push_back(&buildTree(desc, nullptr, made));
   fillFields(made, newRoots);
+  // Grown one by one while building: give back the room past their ends.
+  objects_.shrink_to_fit();
+  sceneRoots_.shrink_to_fit();
   if (p_.note) p_.note(fmt::format("scene loaded: {} (index {})", scene.name, sceneIndex));
   for (EngineObject* root : newRoots) {
     host::Ref<host::SceneObject> ref(root);
