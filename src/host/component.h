@@ -54,7 +54,8 @@ class Component : public Referable {
   uint8_t frameState_ = 0;
   SceneObject* object_ = nullptr;
   Host* host_ = nullptr;
-  const std::string* className_ = &sharedName({});  // shared by every component of the class
+  const std::string* className_ = &kNoClass;  // shared by every component of the class
+  inline static const std::string kNoClass;
 };
 
 // A component with lifecycle moments. The engine calls them in the frame

@@ -154,7 +154,7 @@ class EngineObject final : public host::SceneObject, public host::Transform {
 
   SceneTree& scene_;
   std::string name_;
-  const std::string* tag_ = &host::sharedName("Untagged");  // shared: objects have few tags
+  const std::string* tag_ = &untagged();  // shared: objects have few tags
   int32_t layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
@@ -165,6 +165,10 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   // Made with the first child: most objects have none.
   std::unique_ptr<std::vector<EngineObject*>> children_;
   static const std::vector<EngineObject*> kNoChildren;
+  static const std::string& untagged() {
+    static const std::string& name = host::sharedName("Untagged");
+    return name;
+  }
   std::vector<host::Component*> componentList_;
   RecordList records_;
 };
