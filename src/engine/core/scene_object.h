@@ -1,7 +1,6 @@
 #pragma once
 // The engine's scene object: the object itself, its transform and the
 // engine-side state of each of its components.
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,22 +48,17 @@ class RecordList {
  public:
   class iterator {
    public:
-    using difference_type = std::ptrdiff_t;
-    using value_type = ComponentRecord*;
-    iterator() = default;
     iterator(RecordList* list, size_t i) : list_(list), i_(i) {}
     ComponentRecord* operator*() const { return (*list_)[i_]; }
     iterator& operator++() { ++i_; return *this; }
-    iterator operator++(int) { return {list_, i_++}; }
     friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
 
    private:
-    RecordList* list_ = nullptr;
-    size_t i_ = 0;
+    RecordList* list_;
+    size_t i_;
   };
 
   size_t size() const { return (first_.component ? 1 : 0) + (rest_ ? rest_->size() : 0); }
-  bool empty() const { return size() == 0; }
   ComponentRecord* operator[](size_t i) {
     if (first_.component) {
       if (i == 0) return &first_;
