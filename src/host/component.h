@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/event.h"
+#include "host/names.h"
 #include "host/object.h"
 #include "host/routine.h"
 #include "host/services.h"
@@ -21,16 +22,16 @@ class Component : public Referable {
   SceneObject& object() const { return *object_; }  // the object it is on
   Transform& transform() const { return object_->transform(); }  // its object's
   // The registered class name the component was created as.
-  const std::string& className() const { return className_; }
+  const std::string& className() const { return *className_; }
   bool enabled() const { return enabled_; }  // its own flag, whatever its object's activity
   // Enables or disables it, running onEnable or onDisable as that changes.
   void setEnabled(bool enabled) { host_->scenes->setEnabled(*this, enabled); }
 
   // Called by the engine when the component is placed on an object.
-  void attach(EngineKey, SceneObject& object, Host& host, std::string className) {
+  void attach(EngineKey, SceneObject& object, Host& host, std::string_view className) {
     object_ = &object;
     host_ = &host;
-    className_ = std::move(className);
+    className_ = &sharedName(className);
   }
   // The engine's record of setEnabled, made once it has run the change.
   void setEnabledFlag(EngineKey, bool enabled) { enabled_ = enabled; }
@@ -54,7 +55,8 @@ class Component : public Referable {
   uint8_t frameState_ = 0;
   SceneObject* object_ = nullptr;
   Host* host_ = nullptr;
-  std::string className_;
+  const std::string* className_ = &kNoClass;  // shared by every component of the class
+  inline static const std::string kNoClass;
 };
 
 // A component with lifecycle moments. The engine calls them in the frame

@@ -19,7 +19,7 @@ void Dispatch::rebuild(const SceneTree& scene) {
       ~(host::momentBit(host::Moment::FirstFrame) | host::momentBit(host::Moment::AnimatorMove));
   for (EngineObject* root : scene.roots())
     visitTree(*root, [&](EngineObject& o) {
-      for (auto& r : o.records()) {
+      for (ComponentRecord* r : o.records()) {
         if (r->script) {
           const host::MomentSet moments = r->cls->moments;
           for (int m = 0; m < host::kMomentCount; ++m)
@@ -27,9 +27,9 @@ void Dispatch::rebuild(const SceneTree& scene) {
           if (moments != 0 && !(r->script->frameState() & kStarted)) unstarted_.push_back(r->script);
         }
         host::Component* c = r->component.get();
-        if (dynamic_cast<EngineAnimator*>(c)) animators_.push_back(r.get());
-        if (dynamic_cast<host::Camera*>(c)) cameras_.push_back(r.get());
-        if (dynamic_cast<host::Renderer*>(c)) renderers_.push_back(r.get());
+        if (dynamic_cast<EngineAnimator*>(c)) animators_.push_back(r);
+        if (dynamic_cast<host::Camera*>(c)) cameras_.push_back(r);
+        if (dynamic_cast<host::Renderer*>(c)) renderers_.push_back(r);
       }
     });
   dirty_ = false;

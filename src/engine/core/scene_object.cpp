@@ -9,6 +9,21 @@
 
 namespace engine {
 
+const std::vector<EngineObject*> EngineObject::kNoChildren;
+
+ComponentRecord& RecordList::add() {
+  if (!first_.component && !rest_) return first_;
+  if (!rest_) rest_ = std::make_unique<std::vector<std::unique_ptr<ComponentRecord>>>();
+  return *rest_->emplace_back(std::make_unique<ComponentRecord>());
+}
+
+void RecordList::remove(ComponentRecord* r) {
+  if (r == &first_)
+    first_ = ComponentRecord{};
+  else
+    std::erase_if(*rest_, [r](const auto& p) { return p.get() == r; });
+}
+
 void EngineObject::setActive(bool active) {
   if (active == activeSelf_) return;
   activeSelf_ = active;
@@ -90,34 +105,33 @@ void EngineObject::setParent(host::Ref<host::SceneObject> parent, bool keepWorld
 
 host::Ref<host::SceneObject> EngineObject::child(int32_t index) const {
   if (index < 0 || index >= childCount()) return {};
-  return host::Ref<host::SceneObject>(children_[static_cast<size_t>(index)]);
+  return host::Ref<host::SceneObject>(childObjects()[static_cast<size_t>(index)]);
 }
 
-void EngineObject::addRecord(std::unique_ptr<ComponentRecord> r) {
-  componentList_.push_back(r->component.get());
-  records_.push_back(std::move(r));
-}
+ComponentRecord& EngineObject::addRecord() { return records_.add(); }
 
 void EngineObject::removeRecord(ComponentRecord* r) {
   std::erase(componentList_, r->component.get());
-  std::erase_if(records_, [r](const auto& p) { return p.get() == r; });
+  records_.remove(r);
 }
 
 void EngineObject::detachFromParent() {
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) std::erase(*parent_->children_, this);
   parent_ = nullptr;
 }
 
 void EngineObject::attachTo(EngineObject* parent) {
   detachFromParent();
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (!parent_) return;
+  if (!parent_->children_) parent_->children_ = std::make_unique<std::vector<EngineObject*>>();
+  parent_->children_->push_back(this);
 }
 
 ComponentRecord* recordOf(host::Component& component) {
   auto& object = static_cast<EngineObject&>(component.object());
-  for (auto& r : object.records())
-    if (r->component.get() == &component) return r.get();
+  for (ComponentRecord* r : object.records())
+    if (r->component.get() == &component) return r;
   return nullptr;
 }
 
@@ -127,7 +141,7 @@ std::string pathOf(const EngineObject& object) {
 
 void EngineObject::refreshHierarchyFlag() {
   activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-  for (EngineObject* c : children_) c->refreshHierarchyFlag();
+  for (EngineObject* c : childObjects()) c->refreshHierarchyFlag();
 }
 
 bool underCanvas(const EngineObject& object) {

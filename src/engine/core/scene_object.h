@@ -7,6 +7,7 @@
 
 #include "host/collider.h"
 #include "host/component.h"
+#include "host/names.h"
 #include "host/physics.h"
 #include "host/registry.h"
 
@@ -40,6 +41,44 @@ struct ComponentRecord {
   std::unique_ptr<PhysicsRecord> physics;
 };
 
+// The records of an object's components in order: the first in the object
+// itself, as most objects have one component, the others each on the heap.
+// A record keeps its address until its component is destroyed.
+class RecordList {
+ public:
+  class iterator {
+   public:
+    iterator(RecordList* list, size_t i) : list_(list), i_(i) {}
+    ComponentRecord* operator*() const { return (*list_)[i_]; }
+    iterator& operator++() { ++i_; return *this; }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
+
+   private:
+    RecordList* list_;
+    size_t i_;
+  };
+
+  size_t size() const { return (first_.component ? 1 : 0) + (rest_ ? rest_->size() : 0); }
+  ComponentRecord* operator[](size_t i) {
+    if (first_.component) {
+      if (i == 0) return &first_;
+      --i;
+    }
+    return (*rest_)[i].get();
+  }
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size()}; }
+
+  // A new record at the end, to be filled.
+  ComponentRecord& add();
+  // Destroys the record and its component.
+  void remove(ComponentRecord* r);
+
+ private:
+  ComponentRecord first_;  // unused while its component is null
+  std::unique_ptr<std::vector<std::unique_ptr<ComponentRecord>>> rest_;
+};
+
 class EngineObject final : public host::SceneObject, public host::Transform {
  public:
   explicit EngineObject(SceneTree& scene) : scene_(scene) {}
@@ -47,8 +86,10 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   // SceneObject
   const std::string& name() const override { return name_; }
   void setName(std::string n) override { name_ = std::move(n); }
-  const std::string& tag() const override { return tag_; }
-  void setTag(std::string t) override { tag_ = std::move(t); }
+  const std::string& tag() const override { return *tag_; }
+  void setTag(std::string t) override {
+    if (t != *tag_) tag_ = &host::sharedName(t);
+  }
   int32_t layer() const override { return layer_; }
   void setLayer(int32_t l) override { layer_ = l; }
   bool activeSelf() const override { return activeSelf_; }
@@ -73,14 +114,17 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   glm::mat4 localToWorld() const override;
   host::Ref<host::SceneObject> parent() const override { return host::Ref<host::SceneObject>(parent_); }
   void setParent(host::Ref<host::SceneObject> parent, bool keepWorldPose = true) override;
-  int32_t childCount() const override { return static_cast<int32_t>(children_.size()); }
+  int32_t childCount() const override { return static_cast<int32_t>(childObjects().size()); }
   host::Ref<host::SceneObject> child(int32_t index) const override;
 
   // Engine side.
   EngineObject* parentObject() const { return parent_; }
-  const std::vector<EngineObject*>& childObjects() const { return children_; }
-  std::vector<std::unique_ptr<ComponentRecord>>& records() { return records_; }
-  void addRecord(std::unique_ptr<ComponentRecord> r);
+  const std::vector<EngineObject*>& childObjects() const { return children_ ? *children_ : kNoChildren; }
+  RecordList& records() { return records_; }
+  // A new record at the end, for a component to be placed on the object.
+  ComponentRecord& addRecord();
+  void addToComponents(host::Component& c) { componentList_.push_back(&c); }
+  // Destroys the record and its component.
   void removeRecord(ComponentRecord* r);
   glm::mat4 localMatrix() const;
 
@@ -92,10 +136,11 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   void refreshHierarchyFlag();
 
   bool survivor = false;            // root marked to survive scene loads
-  // In the physics tick numbered `bodyTick`, its body is `bodyIndex` of the tick's bodies.
-  uint64_t bodyTick = 0;
-  uint32_t bodyIndex = 0;
   bool destroyRequested = false;
+  // In the physics tick numbered `bodyTick`, its body is `bodyIndex` of the tick's bodies.
+  uint32_t bodyIndex = 0;
+  uint64_t bodyTick = 0;
+  uint32_t index = 0;  // in the scene tree's objects
 
  private:
   // False, with an error line, for a value that is not a number.
@@ -103,7 +148,7 @@ class EngineObject final : public host::SceneObject, public host::Transform {
 
   SceneTree& scene_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  const std::string* tag_ = &untagged();  // shared: objects have few tags
   int32_t layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
@@ -111,9 +156,15 @@ class EngineObject final : public host::SceneObject, public host::Transform {
   host::Quat localRotation_{1, 0, 0, 0};
   host::Vec3 localScale_{1, 1, 1};
   EngineObject* parent_ = nullptr;
-  std::vector<EngineObject*> children_;
-  std::vector<std::unique_ptr<ComponentRecord>> records_;
+  // Made with the first child: most objects have none.
+  std::unique_ptr<std::vector<EngineObject*>> children_;
+  static const std::vector<EngineObject*> kNoChildren;
+  static const std::string& untagged() {
+    static const std::string& name = host::sharedName("Untagged");
+    return name;
+  }
   std::vector<host::Component*> componentList_;
+  RecordList records_;
 };
 
 // The engine-side record of a component of an engine object.

@@ -51,10 +51,9 @@ std::vector<EngineObject*> SceneTree::roots() const {
 }
 
 EngineObject& SceneTree::newObject(EngineObject* parent) {
-  auto owned = std::make_unique<EngineObject>(*this);
-  EngineObject& o = *owned;
+  EngineObject& o = *objects_.emplace_back(std::make_unique<EngineObject>(*this));
+  o.index = static_cast<uint32_t>(objects_.size() - 1);
   o.bindSlot(EngineAccess::key(), p_.slots.acquire(static_cast<host::Referable*>(&o)));
-  objects_.emplace(&o, std::move(owned));
   if (parent) {
     o.attachTo(parent);
   } else {
@@ -65,7 +64,8 @@ EngineObject& SceneTree::newObject(EngineObject* parent) {
 }
 
 ComponentRecord& SceneTree::addComponent(EngineObject& object, const host::ClassDescription& cls) {
-  auto r = std::make_unique<ComponentRecord>();
+  // The record counts as the object's once its component is set.
+  ComponentRecord* r = &object.addRecord();
   r->component = cls.create();
   r->cls = &cls;
   r->script = dynamic_cast<host::SceneScript*>(r->component.get());
@@ -76,11 +76,10 @@ ComponentRecord& SceneTree::addComponent(EngineObject& object, const host::Class
   r->id = nextComponentId_++;
   r->component->attach(EngineAccess::key(), object, p_.host, cls.name);
   r->component->bindSlot(EngineAccess::key(), p_.slots.acquire(static_cast<host::Referable*>(r->component.get())));
-  ComponentRecord& ref = *r;
-  if (ref.collider) p_.physics.addCollider(ref);
-  object.addRecord(std::move(r));
+  if (r->collider) p_.physics.addCollider(*r);
+  object.addToComponents(*r->component);
   structureChanged();
-  return ref;
+  return *r;
 }
 
 EngineObject& SceneTree::buildTree(const ObjectDesc& desc, EngineObject* parent, Built& made) {
@@ -249,7 +248,7 @@ void SceneTree::teardown(EngineObject& root) {
   host::Ref<host::SceneObject> rootRef(&root);
   std::vector<ComponentRecord*> records;
   visitTree(root, [&](EngineObject& o) {
-    for (auto& r : o.records()) records.push_back(r.get());
+    for (ComponentRecord* r : o.records()) records.push_back(r);
   });
   for (ComponentRecord* r : records)
     if (r->live) setLive(*r, false);
@@ -266,12 +265,16 @@ void SceneTree::teardown(EngineObject& root) {
 
 void SceneTree::freeTree(EngineObject& o) {
   for (EngineObject* child : o.childObjects()) freeTree(*child);
-  for (auto& r : o.records()) {
+  for (ComponentRecord* r : o.records()) {
     p_.slots.release(r->component->slot());
     p_.physics.removeCollider(r->id);
   }
   p_.slots.release(o.slot());
-  objects_.erase(&o);
+  // The last object takes its place.
+  const uint32_t index = o.index;
+  objects_[index] = std::move(objects_.back());
+  objects_[index]->index = index;
+  objects_.pop_back();
   structureChanged();
 }
 
@@ -331,16 +334,23 @@ bool SceneTree::loadNow(int32_t sceneIndex) {
   }
   std::vector<EngineObject*> old = sceneRoots_;
   for (EngineObject* root : old) teardown(*root);
-  // Free the old scene in one pass; scripts may have moved roots meanwhile.
-  for (EngineObject* root : old)
-    if (objects_.count(root) && !root->survivor) freeTree(*root);
-  std::erase_if(sceneRoots_, [&](EngineObject* r) { return !objects_.count(r); });
+  // Free the old scene in one pass; scripts may have moved roots meanwhile
+  // (one may now be under another, freed with it). The old roots still at
+  // the top of the scene go.
+  std::vector<host::Ref<host::SceneObject>> going(old.begin(), old.end());
+  std::sort(old.begin(), old.end());
+  std::erase_if(sceneRoots_, [&](EngineObject* r) { return std::binary_search(old.begin(), old.end(), r); });
+  for (auto& ref : going)
+    if (auto* root = static_cast<EngineObject*>(ref.get()); root && !root->survivor) freeTree(*root);
 
   sceneIndex_ = sceneIndex;
   Built made;
   std::vector<EngineObject*> newRoots;
   for (const ObjectDesc& desc : scene.roots) newRoots.push_back(&buildTree(desc, nullptr, made));
   fillFields(made, newRoots);
+  // Grown one by one while building: give back the room past their ends.
+  objects_.shrink_to_fit();
+  sceneRoots_.shrink_to_fit();
   if (p_.note) p_.note(fmt::format("scene loaded: {} (index {})", scene.name, sceneIndex));
   for (EngineObject* root : newRoots) {
     host::Ref<host::SceneObject> ref(root);
@@ -404,11 +414,11 @@ host::Ref<host::SceneObject> SceneTree::copy(const host::SceneObject& original, 
     to.setLocalRotation(from.localRotation());
     to.setLocalScale(from.localScale());
     map[&from] = &to;
-    for (auto& r : from.records()) {
+    for (ComponentRecord* r : from.records()) {
       ComponentRecord& copyRecord = addComponent(to, *r->cls);
       copyRecord.component->setEnabledFlag(EngineAccess::key(), r->component->enabled());
       map[r->component.get()] = copyRecord.component.get();
-      pairs.emplace_back(r.get(), &copyRecord);
+      pairs.emplace_back(r, &copyRecord);
     }
     for (size_t i = 0; i < from.childObjects().size(); ++i) clone(*from.childObjects()[i], &to);
     return to;

@@ -119,7 +119,7 @@ class SceneTree final : public host::Scenes {
   void call(ComponentRecord& r, const char* moment, F&& f);
 
   SceneTreeParts p_;
-  std::unordered_map<EngineObject*, std::unique_ptr<EngineObject>> objects_;
+  std::vector<std::unique_ptr<EngineObject>> objects_;  // each at its `index`
   std::vector<EngineObject*> survivorRoots_;
   std::vector<EngineObject*> sceneRoots_;
   int32_t sceneIndex_ = -1;

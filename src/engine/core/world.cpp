@@ -158,6 +158,7 @@ void World::runFirstFrames() {
     }
   }
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.begin() + static_cast<std::ptrdiff_t>(count));
+  if (pending.empty()) pending.shrink_to_fit();  // a scene's load filled it
 }
 
 template <host::Moment M>

@@ -35,7 +35,7 @@ void World::animationUpdate() {
     if (!animator) continue;  // destroyed by an earlier callback
     auto& object = static_cast<EngineObject&>(animator->object());
     std::vector<host::Ref<host::Component>> scripts;
-    for (auto& r : object.records())
+    for (ComponentRecord* r : object.records())
       if (r->script && r->live && Dispatch::started(*r)) scripts.emplace_back(r->component.get());
     for (auto& ref : scripts)
       if (ComponentRecord* r = ref && animator && object.activeInHierarchy() ? recordOf(*ref) : nullptr; r && r->live)

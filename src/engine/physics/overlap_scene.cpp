@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/bullet_math.h"
-
 namespace engine {
 namespace {
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/physics/bullet_math.h"
 #include "engine/physics/collider_geometry.h"
 #include "engine/physics/layer_matrix.h"
 #include "engine/physics/overlap_tracker.h"
@@ -73,7 +74,7 @@ class OverlapScene {
   struct SweepResult;
   std::unique_ptr<btCollisionShape> buildShape(const ResolvedShape& shape);
 
-  btDefaultCollisionConfiguration configuration_;
+  btDefaultCollisionConfiguration configuration_{collisionPools()};
   btCollisionDispatcher dispatcher_{&configuration_};
   btDbvtBroadphase broadphase_;
   PairFilter filter_;

@@ -71,9 +71,9 @@ void PhysicsServer::syncOrder() {
   bodyOrder_.clear();
   for (EngineObject* root : scene_.roots())
     visitTree(*root, [&](EngineObject& o) {
-      for (auto& r : o.records()) {
-        if (r->collider) colliderOrder_.push_back(r.get());
-        if (r->body) bodyOrder_.push_back(r.get());
+      for (ComponentRecord* r : o.records()) {
+        if (r->collider) colliderOrder_.push_back(r);
+        if (r->body) bodyOrder_.push_back(r);
       }
     });
   orderStale_ = false;
@@ -234,8 +234,8 @@ void PhysicsServer::deliverTriggerEvents(const std::vector<TriggerEvent>& events
       if (!otherRef) continue;
       auto& object = static_cast<EngineObject&>(self->component->object());
       std::vector<ComponentRecord*> scripts;
-      for (auto& r : object.records())
-        if (r->script && r->live) scripts.push_back(r.get());
+      for (ComponentRecord* r : object.records())
+        if (r->script && r->live) scripts.push_back(r);
       for (ComponentRecord* r : scripts) {
         if (!otherRef || !standing(object) || !standing(static_cast<EngineObject&>(otherRef->object()))) break;
         auto& collider = static_cast<host::Collider&>(*otherRef);
@@ -258,8 +258,8 @@ void PhysicsServer::deliverCollisionEvents() {
     EngineObject& object = *self.physics->contactOwner;
     std::vector<ComponentRecord*>& scripts = eventScripts_;
     scripts.clear();
-    for (auto& r : object.records())
-      if (r->script && r->live) scripts.push_back(r.get());
+    for (ComponentRecord* r : object.records())
+      if (r->script && r->live) scripts.push_back(r);
     if (scripts.empty()) return;
     host::Ref<host::SceneObject> objectRef(&object);
     host::Ref<host::Component> otherRef(other.component.get());

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 bool takesPointer(EngineObject& o) {
-  for (auto& r : o.records()) {
+  for (ComponentRecord* r : o.records()) {
     const host::Component& c = *r->component;
     if (r->script && r->live && dynamic_cast<host::PointerHandler*>(r->script)) return true;
     if (!c.enabled()) continue;
@@ -52,7 +52,7 @@ EngineObject* PointerRouter::elementAt(host::Vec2 at) {
 template <class F>
 void PointerRouter::toPointerHandlers(EngineObject& element, const char* moment, F&& f) {
   std::vector<host::Ref<host::Component>> handlers;
-  for (auto& r : element.records())
+  for (ComponentRecord* r : element.records())
     if (r->script && r->live && dynamic_cast<host::PointerHandler*>(r->script)) handlers.emplace_back(r->component.get());
   for (auto& h : handlers)
     if (ComponentRecord* r = h ? recordOf(*h) : nullptr)

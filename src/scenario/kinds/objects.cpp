@@ -44,7 +44,7 @@ std::string deliverCall(const json& s, ScenarioRun& run) {
   const std::string path = s["call"], script = s["script"], command = s["command"];
   EngineObject* o = run.world.scene().findPath(path);
   if (!o) return fmt::format("expected an object \"{}\" to call, found none", path);
-  for (auto& r : o->records()) {
+  for (ComponentRecord* r : o->records()) {
     if (r->cls->name != script) continue;
     const host::CommandDescription* cmd = r->cls->command(command);
     if (!cmd) return fmt::format("expected {} to have a command `{}`, it has none", script, command);
@@ -154,7 +154,7 @@ void readField(const json& v, const std::string& at, ScenarioReader& r) {
 
 void checkOneField(ScenarioRun& run, EngineObject& o, const std::string& path, const json& f) {
   const std::string cls = f["script"].get<std::string>(), name = f["name"].get<std::string>();
-  for (auto& r : o.records()) {
+  for (ComponentRecord* r : o.records()) {
     if (r->cls->name != cls) continue;
     const host::FieldDescription* field = r->cls->field(name);
     if (!field) return run.fail(fmt::format("field: {} has no field `{}`", cls, name));

@@ -47,6 +47,41 @@ TEST_F(References, ComponentDestructionLeavesTheObject) {
   EXPECT_THAT(lines(), ElementsAre("info: a.first", "info: a.disable", "info: a.destroy"));
 }
 
+// The labels of the object's Recorders, in component order.
+std::vector<std::string> recorderLabels(const host::SceneObject& o) {
+  std::vector<std::string> out;
+  for (host::Component* c : o.components()) out.push_back(dynamic_cast<Recorder&>(*c).label);
+  return out;
+}
+
+TEST_F(References, DestroyingAnyOfSeveralComponentsKeepsTheOthersInOrder) {
+  const std::vector<std::string> all{"a", "b", "c"};
+  for (size_t gone = 0; gone < all.size(); ++gone) {
+    SCOPED_TRACE("destroyed: " + all[gone]);
+    start({scene("S", {object("A", {recorder("a", true), recorder("b", true), recorder("c", true)})})});
+    frames(1);
+    world->scene().destroy(*at("A").components()[gone]);
+    frames(1);
+    lines();
+    std::vector<std::string> kept = all;
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(gone));
+    EXPECT_EQ(recorderLabels(at("A")), kept);
+
+    frames(1);
+    std::vector<std::string> expected;
+    for (const char* moment : {"physics", "frame", "after", "end"})
+      for (const std::string& label : kept) expected.push_back("info: " + label + "." + moment);
+    EXPECT_EQ(lines(), expected) << "the others run each moment, in order";
+
+    auto copy = world->scene().copy(at("A"), {});
+    EXPECT_EQ(recorderLabels(*copy), kept);
+    for (host::Component* c : std::vector<host::Component*>(at("A").components())) world->scene().destroy(*c);
+    frames(1);
+    EXPECT_TRUE(at("A").components().empty());
+    EXPECT_EQ(recorderLabels(*copy), kept);
+  }
+}
+
 TEST_F(References, TemplateCopiesAreCreatedAtOnceWithInnerReferences) {
   auto ball = object("Ball", {component("Holder", {{"label", "ball"}, {"target", {{"ref", "Ball/Core"}}}})},
                      {object("Core")});
