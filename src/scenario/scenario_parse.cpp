@@ -38,6 +38,13 @@ std::vector<double> frameTimes(const json& d, int32_t frames, const std::string&
   return {};
 }
 
+// A true-or-false member `key` of `doc`, when it is there; `prefix` places it in messages.
+void readFlag(const json& doc, const char* key, const std::string& prefix, ScenarioReader& r, bool& out) {
+  if (!doc.contains(key)) return;
+  if (doc[key].is_boolean()) out = doc[key].get<bool>();
+  else r.problem(prefix + key, "expects true or false");
+}
+
 // A recording's digests, eight hex digits for each frame of the step.
 std::vector<uint32_t> digests(const json& d, int32_t frames, const std::string& where, ScenarioReader& r) {
   if (!d.is_array() || d.size() != static_cast<size_t>(frames) || !std::all_of(d.begin(), d.end(), isDigestJson)) {
@@ -85,7 +92,7 @@ std::optional<ScenarioStep> readStep(const json& s, const std::string& where, Sc
     st.data = s["expect"];
   } else if (const StepKind* kind = findStepKind(s)) {
     st.kind = kind;
-    json body = s;  // `dt` and `digests` go with any step that runs frames
+    json body = s;  // `dt`, `digests` and `untilSceneChanges` go with any step that runs frames
     body.erase("dt");
     body.erase("digests");
     body.erase("untilSceneChanges");
@@ -93,10 +100,7 @@ std::optional<ScenarioStep> readStep(const json& s, const std::string& where, Sc
     if (auto f = frames(s, where, r)) st.frames = *f;
     if (s.contains("dt")) st.dt = frameTimes(s["dt"], st.frames, where, r);
     if (s.contains("digests")) st.digests = digests(s["digests"], st.frames, where, r);
-    if (s.contains("untilSceneChanges")) {
-      if (s["untilSceneChanges"].is_boolean()) st.untilSceneChanges = s["untilSceneChanges"].get<bool>();
-      else r.problem(where + ".untilSceneChanges", "expects true or false");
-    }
+    readFlag(s, "untilSceneChanges", where + ".", r, st.untilSceneChanges);
     st.data = std::move(body);
   } else {
     r.problem(where, fmt::format("unknown step {}", s.dump()));
@@ -151,10 +155,7 @@ std::variant<Scenario, std::vector<Diagnostic>> parseScenario(const std::filesys
     if (d.is_number() && d.get<double>() > 0 && d.get<double>() <= 10) sc.dt = d.get<double>();
     else p.problem("dt", "expects a number of seconds above 0 and at most 10");
   }
-  if (doc.contains("personClosesAds")) {
-    if (doc["personClosesAds"].is_boolean()) sc.personClosesAds = doc["personClosesAds"].get<bool>();
-    else p.problem("personClosesAds", "expects true or false");
-  }
+  readFlag(doc, "personClosesAds", "", p, sc.personClosesAds);
   if (doc.contains("dataDir")) {
     if (doc["dataDir"].is_string()) sc.dataDir = dir / doc["dataDir"].get<std::string>();
     else p.problem("dataDir", "expects a path relative to the scenario file");
