@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/block_pool.h"
 #include "host/event.h"
 #include "host/names.h"
 #include "host/object.h"
@@ -19,6 +20,7 @@ class Physics;
 // Something placed on a scene object: an engine component or a script.
 class Component : public Referable {
  public:
+  EW_POOLED_ALLOCATION
   SceneObject& object() const { return *object_; }  // the object it is on
   Transform& transform() const { return object_->transform(); }  // its object's
   // The registered class name the component was created as.

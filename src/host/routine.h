@@ -15,6 +15,8 @@
 #include <exception>
 #include <utility>
 
+#include "host/block_pool.h"
+
 namespace host {
 
 // What a routine waits for at its current suspension.
@@ -38,6 +40,9 @@ class ResumableRoutine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    // Frames of routines started one after another sit side by side.
+    static void* operator new(std::size_t size) { return allocateBlock(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { freeBlock(frame, size); }
   };
 
   ResumableRoutine() = default;  // empty: no coroutine
@@ -76,13 +81,20 @@ class ResumableRoutine {
 };
 
 namespace detail {
+// A wait for a moment of the frame; empty, so awaiting it stores nothing
+// in the routine's frame but the wait itself.
 template <WaitKind K>
 struct WaitFor {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(ResumableRoutine::Handle h) const noexcept { h.promise().wait = K; }
+  void await_resume() const noexcept {}
+};
+struct WaitSeconds {
   float seconds = 0.0f;
   bool await_ready() const noexcept { return false; }
   void await_suspend(ResumableRoutine::Handle h) const noexcept {
-    h.promise().wait = K;
-    if constexpr (K == WaitKind::Seconds) h.promise().seconds = seconds;
+    h.promise().wait = WaitKind::Seconds;
+    h.promise().seconds = seconds;
   }
   void await_resume() const noexcept {}
 };
@@ -90,7 +102,7 @@ struct WaitFor {
 
 // Waits until `seconds` of scaled game time have passed; stands still while
 // the time scale is 0.
-inline detail::WaitFor<WaitKind::Seconds> wait_seconds(float seconds) { return {seconds}; }
+inline detail::WaitSeconds wait_seconds(float seconds) { return {seconds}; }
 // Waits until the every-frame moment of the next frame.
 inline detail::WaitFor<WaitKind::NextFrame> next_frame() { return {}; }
 // Waits until the end of this frame, after every moment and before destruction.

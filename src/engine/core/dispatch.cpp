@@ -24,7 +24,7 @@ void Dispatch::rebuild(const SceneTree& scene) {
           const host::MomentSet moments = r->cls->moments;
           for (int m = 0; m < host::kMomentCount; ++m)
             if (moments & kListed & (host::MomentSet{1} << m)) byMoment_[static_cast<size_t>(m)].push_back(r->script);
-          if (moments != 0 && !(r->script->frameState() & kStarted)) unstarted_.push_back(r->script);
+          if (moments != 0 && (r->script->frameState() & kUnstarted)) unstarted_.push_back(r->script);
         }
         host::Component* c = r->component.get();
         if (dynamic_cast<EngineAnimator*>(c)) animators_.push_back(r);

@@ -18,10 +18,13 @@ class SceneTree;
 class Dispatch {
  public:
   // A script's frame state, one byte in the script (Component::frameState).
-  static constexpr uint8_t kLive = 1;           // mirrors ComponentRecord::live
-  static constexpr uint8_t kStarted = 2;        // its first-frame moment has run
+  // A script runs its moments when neither of the first two bits is set, so
+  // a pass tests the byte against one mask.
+  static constexpr uint8_t kDormant = 1;        // not live (ComponentRecord::live)
+  static constexpr uint8_t kUnstarted = 2;      // its first-frame moment has not run
   static constexpr uint8_t kHasFirstFrame = 4;  // its class overrides onFirstFrame
-  static bool started(const ComponentRecord& r) { return r.script && (r.script->frameState() & kStarted); }
+  static constexpr uint8_t kHeldBack = kDormant | kUnstarted;
+  static bool started(const ComponentRecord& r) { return r.script && !(r.script->frameState() & kUnstarted); }
 
   // The scripts or their order changed; the lists follow at the next checkpoint.
   void markDirty() { dirty_ = true; }

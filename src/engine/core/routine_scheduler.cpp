@@ -61,10 +61,6 @@ uint64_t RoutineScheduler::add(host::SceneScript& owner, host::ResumableRoutine:
   }
   e->id = nextId_++;
   e->owner = &owner;
-  if (owner.slot()) {
-    e->ownerSlot = owner.slot();
-    e->ownerGeneration = owner.generation();
-  }
   e->handle = h;
   e->parent = parent;
   byOwner_[&owner].push_back(e->id);
@@ -72,8 +68,10 @@ uint64_t RoutineScheduler::add(host::SceneScript& owner, host::ResumableRoutine:
   return nextId_ - 1;
 }
 
+// A script's routines are stopped before the script is freed, so a routine
+// that is not stopped has its owner.
 void RoutineScheduler::resume(Entry& e) {
-  if (e.dead || !ownerAlive(e)) return;
+  if (e.dead) return;
   run(e);
   settle(e);
 }
@@ -82,7 +80,7 @@ void RoutineScheduler::settle(Entry& e) {
   auto& promise = e.handle.promise();
   if (promise.error) {
     auto error = std::exchange(promise.error, nullptr);
-    if (ownerAlive(e)) onError_(*e.owner, error);
+    onError_(*e.owner, error);
   }
   if (e.dead) {  // stopped while it ran
     kill(e);
@@ -135,9 +133,12 @@ void RoutineScheduler::finish(Entry& e) {
 }
 
 void RoutineScheduler::kill(Entry& e) {
-  if (!e.dead) dead_.push_back(e.id);
-  // A running routine's timer, if it had one, has been taken already.
-  if (!e.dead && !e.running && e.wait == host::WaitKind::Seconds) ++staleTimers_;
+  if (!e.dead) {
+    dead_.push_back(e.id);
+    ++e.suspension;
+    // A running routine's timer, if it had one, has been taken already.
+    if (!e.running && e.wait == host::WaitKind::Seconds) ++staleTimers_;
+  }
   e.dead = true;
   if (e.running || !e.handle) return;  // destroyed once it suspends
   e.handle.destroy();
@@ -193,37 +194,41 @@ void RoutineScheduler::resumeAll(std::vector<Waiting>& due) {
   compact();
 }
 
+bool RoutineScheduler::resumeIfDue(Waiting w, int64_t frame) {
+  Entry& e = *w.entry;
+  if (!current(w)) [[unlikely]] {
+    --e.queued;
+    return false;
+  }
+  if (e.suspendedFrame >= frame) [[unlikely]]
+    return true;  // filed this frame
+  run(e);
+  // Waiting for the next frame again means it suspended there: it has not
+  // ended and threw nothing. Its wait goes on under the same count. (Its
+  // suspended frame stays that of its filing: only a wait filed in this
+  // very frame is held back, and no later pass of this frame reads it.)
+  if (e.handle.promise().wait != host::WaitKind::NextFrame || e.dead) [[unlikely]] {
+    settle(e);
+    --e.queued;
+    return false;
+  }
+  return true;
+}
+
 void RoutineScheduler::resumeNextFrameOnly(int64_t frame) {
   // The list is walked in place: an item whose routine waits on (or again)
   // stays, moved up over the items dropped before it, with the count it
   // holds. Routines filed during the pass are appended after the walked part
-  // and move up behind the kept items at the end.
+  // and move up behind the kept items at the end. Items are read by value:
+  // a routine started by a run may grow the list.
   const size_t count = nextFrame_.size();
-  size_t kept = 0;
   ++depth_;
-  for (size_t i = 0; i < count; ++i) {
-    Waiting w = nextFrame_[i];
-    Entry& e = *w.entry;
-    if (!current(w)) {
-      --e.queued;
-      continue;
-    }
-    if (e.suspendedFrame < frame) {
-      if (!ownerAlive(e)) {
-        --e.queued;
-        continue;
-      }
-      run(e);
-      // Waiting for the next frame again means it suspended there: it has
-      // not ended and threw nothing. Its wait goes on under the same count.
-      if (e.handle.promise().wait != host::WaitKind::NextFrame || e.dead) {
-        settle(e);
-        --e.queued;
-        continue;
-      }
-      e.suspendedFrame = frame;
-    }
-    nextFrame_[kept++] = w;
+  size_t i = 0;
+  while (i < count && resumeIfDue(nextFrame_[i], frame)) ++i;  // nothing to move yet
+  size_t kept = i;
+  for (++i; i < count; ++i) {
+    const Waiting w = nextFrame_[i];
+    if (resumeIfDue(w, frame)) nextFrame_[kept++] = w;
   }
   --depth_;
   // Appended items were checked against the last walked one, whose id is at

@@ -37,12 +37,12 @@ class RoutineScheduler final : public host::Routines {
  private:
   struct Entry {
     // What resuming reads, first and together.
-    uint64_t suspension = 0;  // counts the waits; tells a current wait from an old one
+    // Counts the waits and tells a current wait from an old one; stopping
+    // a routine counts one more, so none of its waits is current any more.
+    uint64_t suspension = 0;
     int64_t suspendedFrame = 0;
     host::ResumableRoutine::Handle handle;
     uint64_t id = 0;
-    const host::Slot* ownerSlot = nullptr;  // the owner's, as a Ref to it holds
-    uint32_t ownerGeneration = 0;
     host::WaitKind wait = host::WaitKind::None;
     int32_t queued = 0;  // wait structures' items naming it; kept until none does
     bool running = false;
@@ -74,10 +74,6 @@ class RoutineScheduler final : public host::Routines {
   }
   // After a run: reports its error, then ends it or files it under its new wait.
   void settle(Entry& e);
-  // Whether the owning script still exists.
-  static bool ownerAlive(const Entry& e) {
-    return e.ownerSlot && e.ownerSlot->target && e.ownerSlot->generation == e.ownerGeneration;
-  }
   void finish(Entry& e);
   void kill(Entry& e);
   // Files a suspended routine under its wait.
@@ -89,10 +85,13 @@ class RoutineScheduler final : public host::Routines {
     nextFrame_.push_back(w);
   }
   // True while that wait is still the one its routine waits.
-  static bool current(const Waiting& w) { return !w.entry->dead && w.entry->suspension == w.suspension; }
+  static bool current(const Waiting& w) { return w.entry->suspension == w.suspension; }
   // Resumes `due` in the order the routines were started; each only while
   // still waiting as it was when found due.
   void resumeAll(std::vector<Waiting>& due);
+  // One item of the next frame's list: resumes its routine if it is due;
+  // whether the item stays in the list.
+  bool resumeIfDue(Waiting w, int64_t frame);
   // The usual pass: no timer due and the next frame's list in start order.
   void resumeNextFrameOnly(int64_t frame);
   // Drops stopped and finished routines; runs after each resume pass, so

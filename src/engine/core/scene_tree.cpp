@@ -72,7 +72,10 @@ ComponentRecord& SceneTree::addComponent(EngineObject& object, const host::Class
   r->collider = dynamic_cast<host::Collider*>(r->component.get());
   r->body = dynamic_cast<host::RigidBody*>(r->component.get());
   if (r->collider || r->body) r->physics = std::make_unique<PhysicsRecord>();
-  if (r->script) r->script->setFrameState(EngineAccess::key(), cls.moments & host::momentBit(host::Moment::FirstFrame) ? Dispatch::kHasFirstFrame : 0);
+  if (r->script) {
+    const bool firstFrame = cls.moments & host::momentBit(host::Moment::FirstFrame);
+    r->script->setFrameState(EngineAccess::key(), firstFrame ? Dispatch::kHeldBack | Dispatch::kHasFirstFrame : Dispatch::kHeldBack);
+  }
   r->id = nextComponentId_++;
   r->component->attach(EngineAccess::key(), object, p_.host, cls.name);
   r->component->bindSlot(EngineAccess::key(), p_.slots.acquire(static_cast<host::Referable*>(r->component.get())));
@@ -165,7 +168,7 @@ void SceneTree::setLive(ComponentRecord& r, bool live) {
     live ? particles->play() : particles->stop();
   if (!r.script) return;
   const uint8_t state = r.script->frameState();
-  r.script->setFrameState(EngineAccess::key(), static_cast<uint8_t>(live ? state | Dispatch::kLive : state & ~Dispatch::kLive));
+  r.script->setFrameState(EngineAccess::key(), static_cast<uint8_t>(live ? state & ~Dispatch::kDormant : state | Dispatch::kDormant));
   if (live)
     call(r, "onEnable", [](host::SceneScript& s) { s.onEnable(); });
   else
@@ -266,6 +269,8 @@ void SceneTree::teardown(EngineObject& root) {
 void SceneTree::freeTree(EngineObject& o) {
   for (EngineObject* child : o.childObjects()) freeTree(*child);
   for (ComponentRecord* r : o.records()) {
+    // Scripts added while the tree was torn down have not had theirs stopped.
+    if (r->script) p_.routines.stopAll(*r->script);
     p_.slots.release(r->component->slot());
     p_.physics.removeCollider(r->id);
   }

@@ -145,11 +145,11 @@ void World::runFirstFrames() {
   for (size_t i = 0; i < count; ++i) {
     host::SceneScript* script = pending[i];
     const uint8_t state = script->frameState();
-    if (!(state & Dispatch::kLive)) {
+    if (state & Dispatch::kDormant) {
       pending[kept++] = script;
       continue;
     }
-    script->setFrameState(EngineAccess::key(), static_cast<uint8_t>(state | Dispatch::kStarted));
+    script->setFrameState(EngineAccess::key(), static_cast<uint8_t>(state & ~Dispatch::kUnstarted));
     if (!(state & Dispatch::kHasFirstFrame)) continue;
     try {
       script->onFirstFrame();
@@ -165,9 +165,8 @@ template <host::Moment M>
 void World::runMoment() {
   checkpoint();
   const Dispatch::Pass pass(dispatch_);
-  constexpr uint8_t kRuns = Dispatch::kLive | Dispatch::kStarted;
   for (host::SceneScript* script : dispatch_.scripts(M)) {
-    if ((script->frameState() & kRuns) != kRuns) continue;
+    if (script->frameState() & Dispatch::kHeldBack) continue;
     try {
       host::runMomentOf<M>(*script);
     } catch (...) {

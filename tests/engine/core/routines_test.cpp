@@ -162,6 +162,43 @@ TEST_F(Routines, FiledDuringTheNextFramePassTheyKeepStartOrder) {
   }
 }
 
+// Starts a routine that ticks every frame as soon as it is enabled.
+class EagerTicker : public Recorder {
+ public:
+  void onEnable() override { startRoutine(&EagerTicker::Tick); }
+  host::ResumableRoutine Tick() {
+    for (;;) {
+      say("tick");
+      co_await host::next_frame();
+    }
+  }
+};
+
+// While its object is torn down, puts a copy of "Source" under that object.
+class CopiesWhenDestroyed : public Recorder {
+ public:
+  void onDestroy() override {
+    auto& scenes = *host().scenes;
+    scenes.copy(*scenes.find("Source"), host::Ref<host::SceneObject>(&object()));
+  }
+};
+
+TEST_F(Routines, OneStartedByAScriptAddedWhileItsObjectIsDestroyedStopsWithIt) {
+  registry.add<EagerTicker>("EagerTicker").field("label", &EagerTicker::label);
+  registry.add<CopiesWhenDestroyed>("CopiesWhenDestroyed").field("label", &CopiesWhenDestroyed::label);
+  start({scene("S", {object("Source", {component("EagerTicker", {{"label", "source"}})}),
+                     object("Doomed", {component("CopiesWhenDestroyed", {{"label", "doomed"}})})})});
+  frames(1);
+  EXPECT_EQ(world->routines().liveCount(), 1u);
+  world->scene().destroy(at("Doomed"));
+  frames(1);  // the copy, made during the teardown, is freed with its new parent
+  EXPECT_FALSE(world->scene().find("Doomed/Source"));
+  EXPECT_EQ(world->routines().liveCount(), 1u);
+  lines();
+  frames(2);
+  EXPECT_THAT(lines(), ElementsAre("info: source.tick", "info: source.tick"));
+}
+
 TEST_F(Routines, UnknownNameOrInactiveObjectIsAnErrorLine) {
   start({scene("S", {object("W", {waiter(*this, 1.0f)})})});
   frames(1);
