@@ -25,10 +25,17 @@ bool standing(const EngineObject& o) {
   return true;
 }
 
-std::optional<ColliderState> stateOf(const ComponentRecord& r) {
+std::optional<ColliderShape> shapeOf(const host::Collider& c) {
+  if (dynamic_cast<const host::BoxCollider*>(&c)) return ColliderShape::Box;
+  if (dynamic_cast<const host::SphereCollider*>(&c)) return ColliderShape::Sphere;
+  if (dynamic_cast<const host::CapsuleCollider*>(&c)) return ColliderShape::Capsule;
+  return std::nullopt;
+}
+
+std::optional<ColliderState> stateOf(const ComponentRecord& r, std::optional<ColliderShape> shape) {
   const host::Collider* c = r.collider;
   const auto& o = static_cast<const EngineObject&>(c->object());
-  if (!o.activeInHierarchy() || !c->enabled()) return std::nullopt;
+  if (!shape || !o.activeInHierarchy() || !c->enabled()) return std::nullopt;
   ColliderState s{};
   s.id = r.id;
   s.position = o.position();
@@ -37,18 +44,20 @@ std::optional<ColliderState> stateOf(const ComponentRecord& r) {
   s.center = c->center;
   s.isTrigger = c->isTrigger;
   s.layer = o.layer();
-  if (auto* box = dynamic_cast<const host::BoxCollider*>(c)) {
-    s.shape = ColliderShape::Box;
-    s.size = box->size;
-  } else if (auto* sphere = dynamic_cast<const host::SphereCollider*>(c)) {
-    s.shape = ColliderShape::Sphere;
-    s.radius = sphere->radius;
-  } else if (auto* capsule = dynamic_cast<const host::CapsuleCollider*>(c)) {
-    s.shape = ColliderShape::Capsule;
-    s.radius = capsule->radius;
-    s.height = capsule->height;
-  } else {
-    return std::nullopt;
+  s.shape = *shape;
+  switch (*shape) {
+    case ColliderShape::Box:
+      s.size = static_cast<const host::BoxCollider*>(c)->size;
+      break;
+    case ColliderShape::Sphere:
+      s.radius = static_cast<const host::SphereCollider*>(c)->radius;
+      break;
+    case ColliderShape::Capsule: {
+      const auto* capsule = static_cast<const host::CapsuleCollider*>(c);
+      s.radius = capsule->radius;
+      s.height = capsule->height;
+      break;
+    }
   }
   return s;
 }
@@ -72,8 +81,8 @@ void PhysicsServer::syncOrder() {
   for (EngineObject* root : scene_.roots())
     visitTree(*root, [&](EngineObject& o) {
       for (ComponentRecord* r : o.records()) {
-        if (r->collider) colliderOrder_.push_back(r);
-        if (r->body) bodyOrder_.push_back(r);
+        if (r->collider) colliderOrder_.push_back({r, shapeOf(*r->collider)});
+        if (r->body) bodyOrder_.push_back({r, o.component<host::CharacterMotor>().get()});
       }
     });
   orderStale_ = false;
@@ -102,7 +111,7 @@ void PhysicsServer::tickBodies() {
   bodyInputs_.clear();
   bodyRecords_.clear();
   bodyParts_.clear();
-  for (ComponentRecord* r : bodyOrder_) {
+  for (const auto& [r, motor] : bodyOrder_) {
     const host::RigidBody& body = *r->body;
     auto& o = static_cast<EngineObject&>(body.object());
     if (!o.activeInHierarchy() || !body.enabled() || o.bodyTick == ticks_) continue;
@@ -116,7 +125,7 @@ void PhysicsServer::tickBodies() {
     in.kinematic = body.isKinematic;
     // A walking character slides along walls and floors, and is stopped by the
     // crates it walks into rather than shoving them; its motor steers it.
-    if (const auto motor = o.component<host::CharacterMotor>(); motor && motor->enabled()) {
+    if (motor && motor->enabled()) {
       in.friction = 0;
       in.walker = true;
     }
@@ -136,9 +145,9 @@ void PhysicsServer::tickBodies() {
   owned.clear();
   fixed.clear();
   fixedParts.clear();
-  for (ComponentRecord* r : colliderOrder_) {
+  for (const auto& [r, shape] : colliderOrder_) {
     if (r->collider->isTrigger) continue;
-    const std::optional<ColliderState> state = stateOf(*r);
+    const std::optional<ColliderState> state = stateOf(*r, shape);
     const std::optional<ResolvedCollider> geometry = state ? resolveCollider(*state) : std::nullopt;
     if (!geometry || !LayerMatrix::isValid(state->layer)) continue;
     auto& o = static_cast<EngineObject&>(r->collider->object());
@@ -205,8 +214,8 @@ void PhysicsServer::placeColliders() {
   colliderStates_.clear();
   ++placements_;
   anyTrigger_ = false;
-  for (ComponentRecord* r : colliderOrder_) {
-    if (const std::optional<ColliderState> s = stateOf(*r)) {
+  for (const auto& [r, shape] : colliderOrder_) {
+    if (const std::optional<ColliderState> s = stateOf(*r, shape)) {
       anyTrigger_ = anyTrigger_ || s->isTrigger;
       colliderStates_.push_back(*s);
       r->physics->placement = placements_;

@@ -18,6 +18,10 @@
 #include "engine/project/scene_desc.h"
 #include "host/physics.h"
 
+namespace host {
+class CharacterMotor;
+}
+
 namespace engine {
 
 class SceneTree;
@@ -76,8 +80,19 @@ class PhysicsServer final : public host::Physics {
   CollisionQueries queries_;
   BodyWorld bodies_;
   std::unordered_map<uint64_t, ComponentRecord*> collidersById_;  // every collider of the run's objects
-  // In scene order, rebuilt when the tree's components change.
-  std::vector<ComponentRecord*> colliderOrder_, bodyOrder_;
+  // In scene order, rebuilt when the tree's components change, each with
+  // what its class tells once: a collider's shape (none for a class the
+  // bodies do not know), the character motor on a body's object.
+  struct OrderedCollider {
+    ComponentRecord* record;
+    std::optional<ColliderShape> shape;
+  };
+  struct OrderedBody {
+    ComponentRecord* record;
+    const host::CharacterMotor* motor;
+  };
+  std::vector<OrderedCollider> colliderOrder_;
+  std::vector<OrderedBody> bodyOrder_;
   uint64_t placements_ = 0;  // calls of placeColliders()
   // Reused from tick to tick.
   std::vector<ColliderState> colliderStates_;
