@@ -8,7 +8,6 @@
 // run routines of one script over a frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "engine/core/world.h"
 #include "host/collider.h"
 #include "bench_world.h"
+#include "in_turn.h"
 #include "memory_store.h"
 
 namespace {
@@ -135,32 +135,10 @@ void BM_VirtualLoopFrame(benchmark::State& state) {
   finish(state, w, static_cast<int64_t>(state.iterations()) + 1);
 }
 
-// Times `a` and `b` back to back in each iteration, in turn which goes
-// first, so both meet the same machine load and caches; sets the counter
-// `name` to the sum of a's times over b's.
-template <class A, class B>
-void timeInTurn(benchmark::State& state, const char* name, A&& a, B&& b) {
-  using Clock = std::chrono::steady_clock;
-  Clock::duration first{}, second{};
-  bool aFirst = true;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    aFirst ? a() : b();
-    const auto middle = Clock::now();
-    aFirst ? b() : a();
-    const auto end = Clock::now();
-    first += aFirst ? middle - start : end - middle;
-    second += aFirst ? end - middle : middle - start;
-    aFirst = !aFirst;
-  }
-  if (second.count() > 0)
-    state.counters[name] = static_cast<double>(first.count()) / static_cast<double>(second.count());
-}
-
 // A / B within one loop, over the same world.
 void BM_FrameOverVirtualLoop(benchmark::State& state) {
   CounterWorld& w = sharedWorld(state.range(0), Scene::Counters);
-  timeInTurn(
+  bench::timeInTurn(
       state, "frame_over_loop", [&] { w.world().frame(kFrameSeconds, {}); }, [&] { virtualLoopFrame(w.scripts()); });
   finish(state, w, 2 * static_cast<int64_t>(state.iterations()));
 }
@@ -255,7 +233,7 @@ void BM_RoutinesOverVirtualLoop(benchmark::State& state) {
   CounterWorld w(1, Scene::Mixed);
   int64_t resumed = 0;
   for (int64_t i = 0; i < state.range(0); ++i) w.world().routines().start(*w.scripts().front(), countEveryFrame(&resumed));
-  timeInTurn(
+  bench::timeInTurn(
       state, "routines_over_loop", [&] { w.world().frame(kFrameSeconds, {}); },
       [&] { virtualLoopFrame(loop.scripts()); });
   finish(state, loop, static_cast<int64_t>(state.iterations()));

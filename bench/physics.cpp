@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "host/physics.h"
 #include "bench_world.h"
+#include "in_turn.h"
 #include "memory_store.h"
 
 namespace {
@@ -159,50 +160,89 @@ std::vector<engine::ObjectDesc> floorOfBoxes(const host::ScriptRegistry& registr
 
 constexpr int kSettleTicks = 120;
 
+// The engine's world of the resting boxes, settled.
+class EngineRestingBoxes {
+ public:
+  EngineRestingBoxes() : w_(floorOfBoxes) {
+    for (int i = 0; i < kSettleTicks; ++i) step();
+  }
+  void step() { w_.world().frame(kFixedDelta, {}); }
+  bool rests() { return std::abs(w_.world().scene().findPath("Box 0")->position().y - 0.5f) <= 0.05f; }
+
+ private:
+  PhysicsWorld w_;
+};
+
+// The same bodies, set up as the engine sets them up, in a world of
+// Bullet's own, settled.
+class BulletRestingBoxes {
+ public:
+  BulletRestingBoxes() {
+    world_.setGravity(btVector3(0, -9.81f, 0));
+    floor_.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), btVector3(0, -0.5f, 0)));
+    world_.addRigidBody(&floor_);
+    for (int i = 0; i < kResting; ++i) {
+      auto compound = std::make_unique<btCompoundShape>(false, 1);
+      compound->addChildShape(btTransform::getIdentity(), &box_);
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get(), btVector3(0, 0, 0));
+      auto body = std::make_unique<btRigidBody>(info);
+      const host::Vec3 p = restingBox(i);
+      body->setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), btVector3(p.x, p.y, p.z)));
+      body->setActivationState(DISABLE_DEACTIVATION);
+      body->setAngularFactor(0);
+      world_.addRigidBody(body.get());
+      shapes_.push_back(std::move(compound));
+      bodies_.push_back(std::move(body));
+    }
+    for (int i = 0; i < kSettleTicks; ++i) step();
+  }
+  BulletRestingBoxes(const BulletRestingBoxes&) = delete;
+  BulletRestingBoxes& operator=(const BulletRestingBoxes&) = delete;
+  ~BulletRestingBoxes() {
+    for (auto& b : bodies_) world_.removeRigidBody(b.get());
+    world_.removeRigidBody(&floor_);
+  }
+  void step() { world_.stepSimulation(kFixedDelta, 0, kFixedDelta); }
+  bool rests() const { return std::abs(bodies_[0]->getWorldTransform().getOrigin().y() - 0.5f) <= 0.05f; }
+
+ private:
+  btDefaultCollisionConfiguration configuration_;
+  btCollisionDispatcher dispatcher_{&configuration_};
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+  btBoxShape floorShape_{btVector3(50, 0.5f, 50)};
+  btRigidBody floor_{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &floorShape_)};
+  btBoxShape box_{btVector3(0.5f, 0.5f, 0.5f)};
+  std::vector<std::unique_ptr<btCompoundShape>> shapes_;
+  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+};
+
 void BM_EnginePhysicsStep(benchmark::State& state) {
-  PhysicsWorld w(floorOfBoxes);
-  for (int i = 0; i < kSettleTicks; ++i) w.world().frame(kFixedDelta, {});
-  for (auto _ : state) w.world().frame(kFixedDelta, {});
-  if (std::abs(w.world().scene().findPath("Box 0")->position().y - 0.5f) > 0.05f) state.SkipWithError("the boxes did not rest");
+  EngineRestingBoxes engine;
+  for (auto _ : state) engine.step();
+  if (!engine.rests()) state.SkipWithError("the boxes did not rest");
 }
 BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
 
-// Baseline: the same bodies, set up as the engine sets them up, stepped by
-// Bullet's own stepSimulation.
+// Baseline: the same bodies stepped by Bullet's own stepSimulation.
 void BM_BulletStepSimulation(benchmark::State& state) {
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher(&configuration);
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-  world.setGravity(btVector3(0, -9.81f, 0));
-  btBoxShape floorShape(btVector3(50, 0.5f, 50));
-  btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &floorShape));
-  floor.setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), btVector3(0, -0.5f, 0)));
-  world.addRigidBody(&floor);
-  btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
-  std::vector<std::unique_ptr<btCompoundShape>> shapes;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  for (int i = 0; i < kResting; ++i) {
-    auto compound = std::make_unique<btCompoundShape>(false, 1);
-    compound->addChildShape(btTransform::getIdentity(), &box);
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get(), btVector3(0, 0, 0));
-    auto body = std::make_unique<btRigidBody>(info);
-    const host::Vec3 p = restingBox(i);
-    body->setWorldTransform(btTransform(btQuaternion(0, 0, 0, 1), btVector3(p.x, p.y, p.z)));
-    body->setActivationState(DISABLE_DEACTIVATION);
-    body->setAngularFactor(0);
-    world.addRigidBody(body.get());
-    shapes.push_back(std::move(compound));
-    bodies.push_back(std::move(body));
-  }
-  for (int i = 0; i < kSettleTicks; ++i) world.stepSimulation(kFixedDelta, 0, kFixedDelta);
-  for (auto _ : state) world.stepSimulation(kFixedDelta, 0, kFixedDelta);
-  if (std::abs(bodies[0]->getWorldTransform().getOrigin().y() - 0.5f) > 0.05f) state.SkipWithError("the boxes did not rest");
-  for (auto& b : bodies) world.removeRigidBody(b.get());
-  world.removeRigidBody(&floor);
+  BulletRestingBoxes bullet;
+  for (auto _ : state) bullet.step();
+  if (!bullet.rests()) state.SkipWithError("the boxes did not rest");
 }
 BENCHMARK(BM_BulletStepSimulation)->Unit(benchmark::kMicrosecond);
+
+// Both, timed back to back in each iteration, in turn which goes first;
+// each world steps once untimed before its timed step, as each does in its
+// own benchmark above, rather than on caches the other world filled.
+void BM_PhysicsStepOverBulletStep(benchmark::State& state) {
+  EngineRestingBoxes engine;
+  BulletRestingBoxes bullet;
+  bench::timeInTurn(state, "step_over_bullet", [&] { engine.step(); }, [&] { bullet.step(); }, true);
+  if (!engine.rests() || !bullet.rests()) state.SkipWithError("the boxes did not rest");
+}
+BENCHMARK(BM_PhysicsStepOverBulletStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

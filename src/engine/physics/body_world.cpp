@@ -97,7 +97,7 @@ struct BodyWorld::Impl {
   LayerMatrix layers;
   bool layersChanged = false;
   host::Vec3 gravity{0, -9.81f, 0};
-  btDefaultCollisionConfiguration configuration{collisionPools(4096)};
+  btDefaultCollisionConfiguration configuration{collisionPools()};
   Dispatcher dispatcher{&configuration, *this};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

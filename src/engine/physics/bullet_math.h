@@ -13,15 +13,14 @@ inline btVector3 toBullet(host::Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion toBullet(host::Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline host::Vec3 fromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
-// Bullet's pools of contact manifolds and pair algorithms, all written when
-// the world is made (about 1.1 MB a world for 1,024 of each). Past a pool's end
-// Bullet allocates each one on its own, with the same results but slower
-// steps: the bodies' world keeps Bullet's 4,096, the overlap queries' world,
-// whose pairs are those of triggers, 1,024.
-inline btDefaultCollisionConstructionInfo collisionPools(int size) {
+// Pools of 1,024 contact manifolds and pair algorithms, 1.1 MB a world, rather
+// than Bullet's 4,096 of each (4.4 MB), all written when the world is made.
+// Past a pool's end Bullet allocates each one on its own, with the same results;
+// fewer than 1,024 made the step of 1,000 resting bodies slower.
+inline btDefaultCollisionConstructionInfo collisionPools() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = size;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = size;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
   return info;
 }
 

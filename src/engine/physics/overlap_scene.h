@@ -74,7 +74,7 @@ class OverlapScene {
   struct SweepResult;
   std::unique_ptr<btCollisionShape> buildShape(const ResolvedShape& shape);
 
-  btDefaultCollisionConfiguration configuration_{collisionPools(1024)};
+  btDefaultCollisionConfiguration configuration_{collisionPools()};
   btCollisionDispatcher dispatcher_{&configuration_};
   btDbvtBroadphase broadphase_;
   PairFilter filter_;
