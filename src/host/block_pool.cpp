@@ -24,8 +24,8 @@ BlockPool::~BlockPool() {
 
 void* BlockPool::allocate(std::size_t size) {
   if (size > kLargest) return ::operator new(size);
-  const std::size_t c = classOf(size == 0 ? 1 : size);
-  const std::size_t bytes = (c + 1) * kGrain;
+  const std::size_t c = classOf(size);
+  const std::size_t bytes = blockBytes(c);
   const std::lock_guard lock(guard_);
   SizeClass& sc = classes_[c];
   if (FreeBlock* b = sc.free) {
@@ -54,13 +54,13 @@ void BlockPool::free(void* block, std::size_t size) noexcept {
     ::operator delete(block, size);
     return;
   }
-  const std::size_t c = classOf(size == 0 ? 1 : size);
+  const std::size_t c = classOf(size);
   const std::lock_guard lock(guard_);
   SizeClass& sc = classes_[c];
   auto* b = static_cast<FreeBlock*>(block);
   b->next = sc.free;
   sc.free = b;
-  EW_POISON(b, (c + 1) * kGrain);
+  EW_POISON(b, blockBytes(c));
 }
 
 namespace {

@@ -37,7 +37,9 @@ class BlockPool {
     std::byte* next = nullptr;
     std::byte* end = nullptr;
   };
-  static std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+  // The size class of a block of `size` bytes (0 counts as 1), and the bytes of a block of class `c`.
+  static std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size + kGrain - 1) / kGrain - 1; }
+  static std::size_t blockBytes(std::size_t c) { return (c + 1) * kGrain; }
 
   std::mutex guard_;
   std::array<SizeClass, kLargest / kGrain> classes_;

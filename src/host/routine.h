@@ -41,8 +41,7 @@ class ResumableRoutine {
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
     // Frames of routines started one after another sit side by side.
-    static void* operator new(std::size_t size) { return allocateBlock(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { freeBlock(frame, size); }
+    EW_POOLED_ALLOCATION
   };
 
   ResumableRoutine() = default;  // empty: no coroutine

@@ -162,16 +162,11 @@ TEST_F(Routines, FiledDuringTheNextFramePassTheyKeepStartOrder) {
   }
 }
 
-// Starts a routine that ticks every frame as soon as it is enabled.
-class EagerTicker : public Recorder {
+// A Waiter without its steps that starts ticking as soon as it is enabled.
+class EagerTicker : public Waiter {
  public:
-  void onEnable() override { startRoutine(&EagerTicker::Tick); }
-  host::ResumableRoutine Tick() {
-    for (;;) {
-      say("tick");
-      co_await host::next_frame();
-    }
-  }
+  void onFirstFrame() override {}
+  void onEnable() override { startRoutine(&Waiter::Ticker); }
 };
 
 // While its object is torn down, puts a copy of "Source" under that object.
